@@ -1,0 +1,27 @@
+# corvanti_add_library(NAME SOURCES... [DEPENDS targets...])
+# One static library per subsystem folder, named corvanti_<folder>.
+function(corvanti_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# corvanti_add_test(NAME [WIDGETS] SOURCES... [DEPENDS targets...] [LABELS labels...] [ENVIRONMENT vars...])
+# A GoogleTest program registered with CTest; the test runs in the build's bin folder.
+# WIDGETS gives the program a QApplication on the offscreen platform.
+function(corvanti_add_test name)
+  cmake_parse_arguments(ARG "WIDGETS" "TIMEOUT" "SOURCES;DEPENDS;LABELS;ENVIRONMENT" ${ARGN})
+  if(ARG_WIDGETS)
+    list(APPEND ARG_ENVIRONMENT "CORVANTI_TEST_WIDGETS=1")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE corvanti_test_support ${ARG_DEPENDS})
+  target_compile_definitions(${name} PRIVATE CORVANTI_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+endfunction()
