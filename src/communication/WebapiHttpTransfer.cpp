@@ -1,0 +1,177 @@
+#include "communication/WebapiHttpTransfer.h"
+
+#include "communication/TlsPeerVerifier.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void EnsureCurlInitialised()
+{
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TTransferContext
+{
+  TTlsPeerVerifier* Verifier = nullptr;
+  const TWebapiPrepareContext* Prepare = nullptr;
+  bool ContextFailed = false;
+  QByteArray Received;
+};
+
+size_t WriteCallback(char* aData, size_t aSize, size_t aCount, void* aContext)
+{
+  auto* context = static_cast<TTransferContext*>(aContext);
+  context->Received.append(aData, static_cast<qsizetype>(aSize * aCount));
+  return aSize * aCount;
+}
+
+CURLcode ContextCallback(CURL*, void* aSslContext, void* aContext)
+{
+  auto* context = static_cast<TTransferContext*>(aContext);
+  auto* sslContext = static_cast<SSL_CTX*>(aSslContext);
+  const bool prepared = SSL_CTX_set_min_proto_version(sslContext, TLS1_2_VERSION) == 1 &&
+                        SSL_CTX_set_max_proto_version(sslContext, TLS1_2_VERSION) == 1 &&
+                        context->Verifier->InstallInto(sslContext) &&
+                        (context->Prepare == nullptr || !*context->Prepare || (*context->Prepare)(sslContext));
+  if (!prepared) {
+    context->ContextFailed = true;
+    return CURLE_SSL_CERTPROBLEM;
+  }
+  return CURLE_OK;
+}
+
+struct TCurlDeleter
+{
+  void operator()(CURL* aHandle) const { curl_easy_cleanup(aHandle); }
+};
+struct TSlistDeleter
+{
+  void operator()(curl_slist* aList) const { curl_slist_free_all(aList); }
+};
+
+} // namespace
+
+TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aRequest, TTlsPeerVerifier& aVerifier,
+                                            const TWebapiPrepareContext& aPrepareContext)
+{
+  EnsureCurlInitialised();
+  aVerifier.BeginRequest(aRequest.Url);
+
+  TWebapiTransferResult result;
+  std::unique_ptr<CURL, TCurlDeleter> handle(curl_easy_init());
+  if (!handle) {
+    result.Error = QStringLiteral("could not create an HTTP connection");
+    result.TlsContextFailed = true;
+    return result;
+  }
+  CURL* curl = handle.get();
+  TTransferContext context;
+  context.Verifier = &aVerifier;
+  context.Prepare = &aPrepareContext;
+
+  const QByteArray url = aRequest.Url.toUtf8();
+  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(WebapiConnectTimeoutMs));
+  // The read time-out bounds the exchange once the connection stands.
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(WebapiConnectTimeoutMs + aRequest.ReadTimeout));
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
+
+  // TLS: 1.2 only, the fixed ciphers, no root store; the verifier decides about the chain and
+  // does the host check itself (its common-name rule is the one the deployment relies on).
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+  curl_easy_setopt(curl, CURLOPT_SSL_CIPHER_LIST, WebapiCipherList);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, ContextCallback);
+  curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &context);
+
+  if (aRequest.FollowRedirects) {
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, ""); // cookies live within this one request
+  }
+
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
+  headers = curl_slist_append(headers, "Accept: application/json; charset=utf-8");
+  headers = curl_slist_append(headers, "Expect:");
+  QByteArray authorization;
+  if (aRequest.UseBearer) {
+    authorization = "Authorization: Bearer " + aRequest.SecurityToken.toUtf8();
+    headers = curl_slist_append(headers, authorization.constData());
+  }
+  std::unique_ptr<curl_slist, TSlistDeleter> headerList(headers);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+  const QByteArray username = aRequest.BasicUsername.toUtf8();
+  const QByteArray password = aRequest.BasicPassword.toUtf8();
+  if (aRequest.UseBasic && !aRequest.UseBearer) {
+    // Basic only: curl then sends the credentials with the first request.
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, username.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+  }
+
+  switch (aRequest.Method) {
+    case TWebapiHttpMethod::Get:
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      break;
+    case TWebapiHttpMethod::Head:
+      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      break;
+    case TWebapiHttpMethod::Post:
+    case TWebapiHttpMethod::Put:
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, aRequest.Body.constData());
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(aRequest.Body.size()));
+      if (aRequest.Method == TWebapiHttpMethod::Put)
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+      break;
+    case TWebapiHttpMethod::Delete:
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+      break;
+    case TWebapiHttpMethod::Options:
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "OPTIONS");
+      break;
+    case TWebapiHttpMethod::Trace:
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "TRACE");
+      break;
+    case TWebapiHttpMethod::Unknown:
+      result.Error = QStringLiteral("unknown HTTP method");
+      return result;
+  }
+
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  const CURLcode code = curl_easy_perform(curl);
+  result.TlsContextFailed = context.ContextFailed;
+  if (code != CURLE_OK) {
+    QString detail = QString::fromUtf8(errorBuffer);
+    if (detail.isEmpty())
+      detail = QString::fromUtf8(curl_easy_strerror(code));
+    if (context.ContextFailed)
+      detail = QStringLiteral("could not create the TLS context: ") + detail;
+    else if (!aVerifier.RefusalReason().isEmpty())
+      detail = aVerifier.RefusalReason() + QStringLiteral(" (") + detail + QStringLiteral(")");
+    result.Error = detail;
+    return result;
+  }
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.Status);
+  result.Transferred = true;
+  result.Body = std::move(context.Received);
+  return result;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+#include <openssl/ossl_typ.h>
+
+class TTlsPeerVerifier;
+
+// HTTP methods numbered as the asynchronous request record carries them.
+enum class TWebapiHttpMethod : int {
+  Unknown = 0,
+  Head = 1,
+  Get = 2,
+  Post = 3,
+  Delete = 4,
+  Put = 5,
+  Trace = 6,
+  Options = 7
+};
+
+// One HTTPS exchange with the settings both web API clients share: a fresh connection, connect
+// time-out 2000 ms, TLS 1.2 only with the fixed cipher list, JSON content headers, no store of
+// trusted roots (the verifier's pins decide), HTTPS only.
+struct TWebapiTransferRequest
+{
+  TWebapiHttpMethod Method = TWebapiHttpMethod::Get;
+  QString Url;
+  QByteArray Body; // sent unchanged with POST and PUT
+  int ReadTimeout = 10000;
+  bool UseBearer = false;
+  QString SecurityToken; // "Authorization: Bearer " + token, also when the token is empty
+  bool UseBasic = false;
+  QString BasicUsername;
+  QString BasicPassword;
+  bool FollowRedirects = false;
+};
+
+struct TWebapiTransferResult
+{
+  bool Transferred = false; // an HTTP response arrived (of any status)
+  long Status = 0;
+  QByteArray Body;
+  QString Error;                 // transport or TLS failure text; empty when Transferred
+  bool TlsContextFailed = false; // the TLS context could not be set up
+};
+
+inline constexpr int WebapiConnectTimeoutMs = 2000;
+inline constexpr const char* WebapiCipherList =
+    "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-SHA256:ECDHE-RSA-AES256-SHA384";
+
+// Called with each new TLS context after the shared settings are in; false fails the context.
+using TWebapiPrepareContext = std::function<bool(SSL_CTX* aContext)>;
+
+// Runs the exchange; aVerifier.BeginRequest is called first. Never throws.
+TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aRequest, TTlsPeerVerifier& aVerifier,
+                                            const TWebapiPrepareContext& aPrepareContext = {});
