@@ -1,0 +1,165 @@
+#include "platform/RecognitionToolSettings.h"
+
+#include "platform/DataProtection.h"
+#include "platform/StorageEntropy.h"
+
+TRecognitionToolSettings::TRecognitionToolSettings(QString aProduct, QString aProductHeader)
+    : mProduct(std::move(aProduct)), mProductHeader(std::move(aProductHeader))
+{
+}
+
+QString TRecognitionToolSettings::SettingsKey() const
+{
+  return QStringLiteral("Software\\") + mProduct + QStringLiteral("\\Recognition Configuration Tool");
+}
+
+QString TRecognitionToolSettings::UninstallKey()
+{
+  return QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") +
+         QStringLiteral("{7A1F4C2B-9D3E-4B68-A5C1-2E8F0D6B3A97}_is1");
+}
+
+QString TRecognitionToolSettings::AutostartValueName() const
+{
+  return mProductHeader + QStringLiteral(" Outlook Exporter");
+}
+
+void TRecognitionToolSettings::LoadCredentials(bool& aRememberMe, QString& aUsername,
+                                               QString& aPassword) const
+{
+  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  if (!store.KeyExists(SettingsKey())) {
+    aRememberMe = false;
+    aUsername.clear();
+    aPassword.clear();
+    return;
+  }
+  quint32 rememberMe = 0;
+  if (!store.ReadDword(SettingsKey(), QStringLiteral("RememberMe"), rememberMe).isEmpty())
+    return;
+  aRememberMe = rememberMe != 0;
+  QString username;
+  if (!store.ReadString(SettingsKey(), QStringLiteral("Username"), username).isEmpty())
+    return;
+  aUsername = username;
+  QString password;
+  if (!store.ReadString(SettingsKey(), QStringLiteral("Password"), password).isEmpty())
+    return;
+  aPassword = TDataProtection::UnprotectText(password, StorageEntropy());
+}
+
+void TRecognitionToolSettings::SaveCredentials(bool aRememberMe, const QString& aUsername,
+                                               const QString& aPassword) const
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  if (!store.WriteDword(SettingsKey(), QStringLiteral("RememberMe"), aRememberMe ? 1 : 0).isEmpty())
+    return;
+  if (!store.WriteString(SettingsKey(), QStringLiteral("Username"), aUsername).isEmpty())
+    return;
+  const QString password =
+      aRememberMe ? TDataProtection::ProtectText(aPassword, TProtectionScope::eUser, StorageEntropy())
+                  : QString();
+  store.WriteString(SettingsKey(), QStringLiteral("Password"), password);
+}
+
+bool TRecognitionToolSettings::ClearStoredCredentials() const
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  if (!store.KeyExists(SettingsKey()))
+    return false;
+  for (const QString& name :
+       {QStringLiteral("RememberMe"), QStringLiteral("Username"), QStringLiteral("Password")})
+    if (!store.DeleteValue(SettingsKey(), name).isEmpty())
+      return false;
+  return true;
+}
+
+bool TRecognitionToolSettings::LoadLanguageId(quint32& aLanguageId) const
+{
+  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  quint32 languageId = 0;
+  if (!store.ReadDword(SettingsKey(), QStringLiteral("LanguageId"), languageId).isEmpty())
+    return false;
+  aLanguageId = languageId;
+  return true;
+}
+
+void TRecognitionToolSettings::SaveLanguageId(quint32 aLanguageId) const
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  store.WriteDword(SettingsKey(), QStringLiteral("LanguageId"), aLanguageId);
+}
+
+QString TRecognitionToolSettings::LoadSessionCookie() const
+{
+  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  QString stored;
+  if (!store.ReadString(SettingsKey(), QStringLiteral("SessionCookie"), stored).isEmpty())
+    return QString();
+  return TDataProtection::UnprotectText(stored, StorageEntropy());
+}
+
+void TRecognitionToolSettings::SaveSessionCookie(const QString& aSessionCookie) const
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  store.WriteString(SettingsKey(), QStringLiteral("SessionCookie"),
+                    TDataProtection::ProtectText(aSessionCookie, TProtectionScope::eUser, StorageEntropy()));
+}
+
+void TRecognitionToolSettings::SaveExtraPass(const QString& aExtraPass) const
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  store.WriteString(SettingsKey(), QStringLiteral("ExtraPass"),
+                    TDataProtection::ProtectText(aExtraPass, TProtectionScope::eMachine, StorageEntropy()));
+}
+
+void TRecognitionToolSettings::LoadTestScriptValues(TTestScriptValues& aValues) const
+{
+  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  const QString key = SettingsKey() + QLatin1Char('\\') + TestScriptValuesSubkey();
+  if (!store.KeyExists(key))
+    return;
+  auto read = [&](const QString& aName) {
+    QString value;
+    store.ReadString(key, aName, value); // a missing value reads as empty
+    return value;
+  };
+  aValues.Number = read(QStringLiteral("Number"));
+  aValues.NumberName = read(QStringLiteral("NumberName"));
+  aValues.Device = read(QStringLiteral("Device"));
+  aValues.DeviceName = read(QStringLiteral("DeviceName"));
+  aValues.DDI = read(QStringLiteral("DDI"));
+  aValues.DDIName = read(QStringLiteral("DDIName"));
+}
+
+void TRecognitionToolSettings::SaveTestScriptValues(const TTestScriptValues& aValues) const
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  const QString key = SettingsKey() + QLatin1Char('\\') + TestScriptValuesSubkey();
+  const std::pair<QString, const QString*> values[] = {
+      {QStringLiteral("Number"), &aValues.Number}, {QStringLiteral("NumberName"), &aValues.NumberName},
+      {QStringLiteral("Device"), &aValues.Device}, {QStringLiteral("DeviceName"), &aValues.DeviceName},
+      {QStringLiteral("DDI"), &aValues.DDI},       {QStringLiteral("DDIName"), &aValues.DDIName}};
+  for (const auto& [name, value] : values)
+    if (!store.WriteString(key, name, *value).isEmpty())
+      return;
+}
+
+QString TRecognitionToolSettings::SetOutlookExporterAutostart(const QString& aExecutablePath) const
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  if (!aExecutablePath.isEmpty())
+    return store.WriteString(RunKey(), AutostartValueName(), aExecutablePath);
+  if (!store.KeyExists(RunKey()) || !store.ValueExists(RunKey(), AutostartValueName()))
+    return QString();
+  return store.DeleteValue(RunKey(), AutostartValueName());
+}
+
+QString TRecognitionToolSettings::ReadInstalledVersion() const
+{
+  const TRegistryStore store(TRegistryHive::eLocalMachine, TRegistryAccess::eReadOnly);
+  QString version;
+  if (!store.ReadString(UninstallKey(), QStringLiteral("DisplayVersion"), version).isEmpty())
+    return QString();
+  return version;
+}
