@@ -1,0 +1,607 @@
+#include "VendorServer.h"
+
+#include "communication/JsonParser.h"
+#include "communication/JsonValue.h"
+#include "communication/JsonWriter.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <utility>
+
+namespace {
+
+const char* const JsonContentType = "application/json; charset=utf-8";
+
+std::int64_t NowUtc()
+{
+  return QDateTime::currentSecsSinceEpoch();
+}
+
+QString QueryValue(const httplib::Request& aRequest, const char* aKey)
+{
+  return aRequest.has_param(aKey) ? QString::fromStdString(aRequest.get_param_value(aKey)) : QString();
+}
+
+void Answer(httplib::Response& aResponse, int aStatus, const QString& aJson)
+{
+  aResponse.status = aStatus;
+  aResponse.set_content(aJson.toStdString(), JsonContentType);
+}
+
+// Failures carry the reason in "Exception", the member the program reads from error bodies.
+void AnswerError(httplib::Response& aResponse, int aStatus, const QString& aMessage)
+{
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Exception", aMessage);
+  writer.EndObject();
+  Answer(aResponse, aStatus, writer.Text());
+}
+
+// The update call's failures are shown to the user as they are, so they are plain text.
+void AnswerPlainError(httplib::Response& aResponse, int aStatus, const QString& aMessage)
+{
+  aResponse.status = aStatus;
+  aResponse.set_content(aMessage.toStdString(), "text/plain; charset=utf-8");
+}
+
+void WriteValue(TJsonWriter& aWriter, const TJsonValue& aValue)
+{
+  switch (aValue.Kind()) {
+    case TJsonKind::eNull:
+      aWriter.Null();
+      break;
+    case TJsonKind::eFalse:
+    case TJsonKind::eTrue:
+      aWriter.Boolean(aValue.BooleanValue());
+      break;
+    case TJsonKind::eNumber:
+      aWriter.RawNumber(aValue.Text());
+      break;
+    case TJsonKind::eString:
+      aWriter.String(aValue.Text());
+      break;
+    case TJsonKind::eObject:
+      aWriter.BeginObject();
+      for (const TJsonMember& member : aValue.Members()) {
+        aWriter.Key(member.Name);
+        WriteValue(aWriter, member.Value);
+      }
+      aWriter.EndObject();
+      break;
+    case TJsonKind::eArray:
+      aWriter.BeginArray();
+      for (const TJsonValue& element : aValue.Elements())
+        WriteValue(aWriter, element);
+      aWriter.EndArray();
+      break;
+  }
+}
+
+QString TextMember(const TJsonValue& aObject, QStringView aName)
+{
+  const TJsonValue* member = aObject.Find(aName);
+  return member != nullptr && member->IsString() ? member->Text() : QString();
+}
+
+bool BooleanMember(const TJsonValue& aObject, QStringView aName, bool aDefault)
+{
+  const TJsonValue* member = aObject.Find(aName);
+  return member != nullptr && member->IsBoolean() ? member->BooleanValue() : aDefault;
+}
+
+// Members of stored integration settings, in the order they are kept, with the empty form of
+// the nested ones.
+struct TSettingsMember
+{
+  const char16_t* Name;
+  const char* EmptyForm; // nullptr: a scalar, left out when absent
+};
+const TSettingsMember SettingsMembers[] = {
+    {u"ApplicationName", nullptr},        {u"NumberSettings", "{}"},      {u"NotificationTemplate", "{\"Body\":[]}"},
+    {u"DatasourceType", nullptr},         {u"DatasourceFields", "[]"},    {u"DatasourceSettings", "{}"},
+    {u"Scripts", "[]"},                   {u"WizardSettings", "{}"},      {u"AutoUpdateFlags", nullptr},
+    {u"Enabled", nullptr},
+};
+
+// Stored settings: for every member, the incoming one when aTakeFromIncoming names it (absent
+// there means its empty form or default), otherwise the stored one.
+QByteArray MergeSettings(const QString& aGuid, const TJsonValue& aStored, const TJsonValue& aIncoming,
+                         const QSet<QString>& aTakeFromIncoming)
+{
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"IntegrationGuid", aGuid);
+  for (const TSettingsMember& entry : SettingsMembers) {
+    const QString name = QString::fromUtf16(entry.Name);
+    const TJsonValue& source = aTakeFromIncoming.contains(name) ? aIncoming : aStored;
+    const TJsonValue* member = source.Find(name);
+    const bool containerExpected = entry.EmptyForm != nullptr;
+    if (member != nullptr &&
+        (!containerExpected || (entry.EmptyForm[0] == '[' ? member->IsArray() : member->IsObject()))) {
+      writer.Key(name);
+      WriteValue(writer, *member);
+    } else if (containerExpected) {
+      writer.Key(name);
+      WriteValue(writer, *ParseJson(QByteArray(entry.EmptyForm)));
+    }
+  }
+  writer.EndObject();
+  return writer.Text().toUtf8();
+}
+
+void WriteDate(TJsonWriter& aWriter, QStringView aName, std::int64_t aUtcSeconds, bool aAsNumber)
+{
+  if (aUtcSeconds == 0)
+    return;
+  const QDateTime local = QDateTime::fromSecsSinceEpoch(aUtcSeconds).toLocalTime();
+  aWriter.Key(aName);
+  if (aAsNumber) {
+    const double days = static_cast<double>(local.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay()) +
+                        local.time().msecsSinceStartOfDay() / 86400000.0;
+    aWriter.Real(days);
+  } else {
+    aWriter.String(local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  }
+}
+
+std::optional<TJsonValue> ParseObject(const std::string& aBody)
+{
+  std::optional<TJsonValue> document = ParseJson(QByteArray::fromStdString(aBody));
+  if (!document || !document->IsObject())
+    return std::nullopt;
+  return document;
+}
+
+// "Basic base64(user:password)" → user and password.
+bool BasicCredentials(const httplib::Request& aRequest, QString& aUserName, QString& aPassword)
+{
+  const QByteArray header = QByteArray::fromStdString(aRequest.get_header_value("Authorization"));
+  if (!header.startsWith("Basic "))
+    return false;
+  const auto decoded = QByteArray::fromBase64Encoding(header.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded)
+    return false;
+  const QByteArray& credentials = *decoded;
+  const qsizetype colon = credentials.indexOf(':');
+  if (colon < 0)
+    return false;
+  aUserName = QString::fromUtf8(credentials.left(colon));
+  aPassword = QString::fromUtf8(credentials.mid(colon + 1));
+  return true;
+}
+
+} // namespace
+
+TVendorServer::TVendorServer(TVendorDatabase& aDatabase, TSettings aSettings)
+  : mDatabase(aDatabase)
+  , mSettings(std::move(aSettings))
+{
+}
+
+TVendorServer::~TVendorServer() = default;
+
+QString TVendorServer::Bind(const QString& aAddress, int aPort)
+{
+  if (mSettings.CertificateChainFile.isEmpty() || mSettings.PrivateKeyFile.isEmpty())
+    return QStringLiteral("a certificate chain (--cert) and a private key (--key) are required");
+  QString contextError;
+  const std::string chain = QFile::encodeName(mSettings.CertificateChainFile).toStdString();
+  const std::string key = QFile::encodeName(mSettings.PrivateKeyFile).toStdString();
+  auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& aContext) {
+    if (SSL_CTX_use_certificate_chain_file(&aContext, chain.c_str()) != 1) {
+      contextError = QStringLiteral("cannot read the certificate chain %1").arg(mSettings.CertificateChainFile);
+      return false;
+    }
+    if (SSL_CTX_use_PrivateKey_file(&aContext, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(&aContext) != 1) {
+      contextError = QStringLiteral("cannot read the private key %1 or it does not match the certificate")
+                         .arg(mSettings.PrivateKeyFile);
+      return false;
+    }
+    SSL_CTX_set_min_proto_version(&aContext, TLS1_2_VERSION);
+    return true;
+  });
+  if (!server->is_valid())
+    return contextError.isEmpty() ? QStringLiteral("cannot set up TLS") : contextError;
+  mServer = std::move(server);
+  mServer->set_payload_max_length(16 * 1024 * 1024);
+  InstallRoutes();
+  const std::string address = aAddress.toStdString();
+  if (aPort == 0)
+    mPort = mServer->bind_to_any_port(address);
+  else
+    mPort = mServer->bind_to_port(address, aPort) ? aPort : -1;
+  if (mPort <= 0)
+    return QStringLiteral("cannot listen on %1:%2").arg(aAddress).arg(aPort);
+  return {};
+}
+
+QString TVendorServer::BaseUrl() const
+{
+  return QStringLiteral("https://%1:%2/").arg(mSettings.PublicHost).arg(mPort);
+}
+
+void TVendorServer::Run()
+{
+  if (mServer)
+    mServer->listen_after_bind();
+}
+
+void TVendorServer::Stop()
+{
+  if (mServer)
+    mServer->stop();
+}
+
+void TVendorServer::InstallRoutes()
+{
+  httplib::Server& server = *mServer;
+  server.Post("/signin/api/token", [this](const auto& aRequest, auto& aResponse) { Token(aRequest, aResponse); });
+  server.Get("/signin/api/products", [this](const auto& aRequest, auto& aResponse) { Products(aRequest, aResponse); });
+  server.Get("/api/integration",
+             [this](const auto& aRequest, auto& aResponse) { IntegrationList(aRequest, aResponse); });
+  server.Post("/api/integration",
+              [this](const auto& aRequest, auto& aResponse) { IntegrationCreate(aRequest, aResponse); });
+  server.Put("/api/integration",
+             [this](const auto& aRequest, auto& aResponse) { IntegrationUpdate(aRequest, aResponse); });
+  server.Delete("/api/integration",
+                [this](const auto& aRequest, auto& aResponse) { IntegrationDelete(aRequest, aResponse); });
+  server.Get(R"(/progress/([0-9a-f]+))",
+             [this](const auto& aRequest, auto& aResponse) { Progress(aRequest, aResponse); });
+  server.Post("/brisol/log", [this](const auto& aRequest, auto& aResponse) { Log(aRequest, aResponse); });
+  server.Get(R"(/files/([A-Za-z0-9_][A-Za-z0-9._-]*))",
+             [this](const auto& aRequest, auto& aResponse) { File(aRequest, aResponse); });
+
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& aResponse, std::exception_ptr) {
+    AnswerError(aResponse, 500, QStringLiteral("Internal server error"));
+  });
+  server.set_error_handler([](const httplib::Request&, httplib::Response& aResponse) {
+    if (aResponse.body.empty())
+      AnswerError(aResponse, aResponse.status,
+                  aResponse.status == 404 ? QStringLiteral("Not found") : QStringLiteral("Bad request"));
+  });
+}
+
+void TVendorServer::Token(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  QString userName, password;
+  if (!BasicCredentials(aRequest, userName, password)) {
+    AnswerError(aResponse, 401, QStringLiteral("Sign-in requires a user name and a password"));
+    return;
+  }
+  const std::optional<TJsonValue> command = ParseObject(aRequest.body);
+  if (!command) {
+    AnswerError(aResponse, 400, QStringLiteral("The request is not a token request"));
+    return;
+  }
+  const std::optional<TVendorDatabase::TUser> user = mDatabase.Authenticate(userName, password);
+  if (!user) {
+    AnswerError(aResponse, 401, QStringLiteral("Invalid user name or password"));
+    return;
+  }
+  const std::int64_t expires = NowUtc() + mSettings.TokenLifetimeSeconds;
+  const QString token = mDatabase.IssueToken(user->Guid, expires);
+  if (token.isEmpty()) {
+    AnswerError(aResponse, 500, QStringLiteral("Unable to issue a token"));
+    return;
+  }
+  const std::optional<TVendorDatabase::TProduct> product =
+      mDatabase.FindProduct(TextMember(*command, u"ProductName"), QStringLiteral("recognitionconfigurationtool"));
+
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"SecurityToken", token);
+  writer.Member(u"SessionCookie", TVendorDatabase::RandomText(16));
+  writer.Member(u"SecurityTokenExpirationTime",
+                QDateTime::fromSecsSinceEpoch(expires, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  writer.Member(u"Email", user->Email);
+  writer.Member(u"UserName", user->UserName);
+  writer.Member(u"UserGuid", user->Guid);
+  writer.Member(u"TenantName", user->TenantName);
+  writer.Member(u"TenantGuid", user->TenantGuid);
+  if (product) {
+    writer.Member(u"CurrentVersion", product->CurrentVersion);
+    writer.Member(u"CurrentVersionUpdateLink", product->CurrentVersionUpdateLink);
+    writer.Member(u"BetaVersions", product->BetaVersions);
+  }
+  writer.Member(u"ApiSettings", user->ApiSettings);
+  writer.Member(u"Host", BaseUrl() + QStringLiteral("api/"));
+  writer.Member(u"BrisolHost", BaseUrl() + QStringLiteral("brisol/"));
+  writer.EndObject();
+  Answer(aResponse, 200, writer.Text());
+}
+
+void TVendorServer::Products(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  const QString productName = QueryValue(aRequest, "product");
+  const QString application = QueryValue(aRequest, "application");
+  if (productName.isEmpty() || application.isEmpty()) {
+    AnswerError(aResponse, 400, QStringLiteral("The query keys \"product\" and \"application\" are required"));
+    return;
+  }
+  const std::optional<TVendorDatabase::TProduct> product = mDatabase.FindProduct(productName, application);
+  if (!product) {
+    AnswerError(aResponse, 404, QStringLiteral("Unknown product"));
+    return;
+  }
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Product", product->Product);
+  writer.Member(u"Application", product->Application);
+  writer.Member(u"CurrentVersion", product->CurrentVersion);
+  writer.Member(u"CurrentVersionUpdateLink", product->CurrentVersionUpdateLink);
+  writer.Member(u"BetaVersions", product->BetaVersions);
+  writer.EndObject();
+  Answer(aResponse, 200, writer.Text());
+}
+
+std::optional<TVendorDatabase::TUser> TVendorServer::Authorize(const httplib::Request& aRequest,
+                                                               httplib::Response& aResponse)
+{
+  const std::string header = aRequest.get_header_value("Authorization");
+  if (header.rfind("Bearer ", 0) != 0) {
+    AnswerError(aResponse, 401, QStringLiteral("A bearer token is required"));
+    return std::nullopt;
+  }
+  const TVendorDatabase::TTokenCheck check =
+      mDatabase.CheckToken(QString::fromStdString(header.substr(7)).trimmed(), NowUtc());
+  switch (check.State) {
+    case TVendorDatabase::TTokenCheck::TState::eValid:
+      return check.User;
+    case TVendorDatabase::TTokenCheck::TState::eExpired:
+      AnswerError(aResponse, 401, QStringLiteral("The token has expired"));
+      return std::nullopt;
+    case TVendorDatabase::TTokenCheck::TState::eUnknown:
+      break;
+  }
+  AnswerError(aResponse, 401, QStringLiteral("The token is not valid"));
+  return std::nullopt;
+}
+
+bool TVendorServer::CheckScope(const TVendorDatabase::TUser& aUser, const QString& aTenantGuid,
+                               const QString& aUserGuid, httplib::Response& aResponse, bool aPlainTextError)
+{
+  const auto fail = [&](int aStatus, const QString& aMessage) {
+    if (aPlainTextError)
+      AnswerPlainError(aResponse, aStatus, aMessage);
+    else
+      AnswerError(aResponse, aStatus, aMessage);
+    return false;
+  };
+  if (aTenantGuid.isEmpty() || aUserGuid.isEmpty())
+    return fail(400, QStringLiteral("The tenant and the user are required"));
+  if (!mDatabase.TenantExists(aTenantGuid))
+    return fail(404, QStringLiteral("Unknown tenant"));
+  if (!mDatabase.UserExists(aUserGuid))
+    return fail(404, QStringLiteral("Unknown user"));
+  if (aTenantGuid != aUser.TenantGuid || aUserGuid != aUser.Guid)
+    return fail(403, QStringLiteral("The token does not grant access to this tenant and user"));
+  return true;
+}
+
+QString TVendorServer::ListReply(const TVendorDatabase::TUser& aUser, bool aDatesAsNumbers)
+{
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Key(u"InfoRecords");
+  writer.BeginArray();
+  for (const TVendorDatabase::TIntegration& integration : mDatabase.Integrations(aUser.TenantGuid, aUser.Guid)) {
+    const TJsonValue settings = ParseJson(integration.Settings).value_or(TJsonValue::Object());
+    writer.BeginObject();
+    writer.Member(u"ReplicatorId", integration.Guid);
+    writer.Member(u"IntegrationGuid", integration.Guid);
+    for (const TSettingsMember& entry : SettingsMembers) {
+      const QString name = QString::fromUtf16(entry.Name);
+      if (name == QLatin1String("Enabled")) {
+        writer.MemberBoolean(name, BooleanMember(settings, name, false));
+      } else if (const TJsonValue* member = settings.Find(name)) {
+        writer.Key(name);
+        WriteValue(writer, *member);
+      }
+    }
+    writer.Member(u"LastUpdateRemark", integration.LastUpdateRemark);
+    WriteDate(writer, u"LastUpdateStarted", integration.LastUpdateStartedUtc, aDatesAsNumbers);
+    WriteDate(writer, u"LastUpdateFinished", integration.LastUpdateFinishedUtc, aDatesAsNumbers);
+    WriteDate(writer, u"NextUpdate", integration.NextUpdateUtc, aDatesAsNumbers);
+    WriteDate(writer, u"SynchronizedTimeStamp", integration.SynchronizedUtc, aDatesAsNumbers);
+    writer.MemberInteger(u"RecordCount", integration.RecordCount);
+    writer.Member(u"ProgressUrl", BaseUrl() + QStringLiteral("progress/") + integration.ProgressKey);
+    writer.Member(u"CreatorComputerName", integration.ComputerName);
+    writer.Member(u"CreatorWindowsUserName", integration.WindowsUserName);
+    writer.MemberBoolean(u"AutoUpdateDelta", false);
+    writer.EndObject();
+  }
+  writer.EndArray();
+  WriteDate(writer, u"ServerTime", NowUtc(), aDatesAsNumbers);
+  writer.EndObject();
+  return writer.TakeText();
+}
+
+void TVendorServer::IntegrationList(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
+  if (!user || !CheckScope(*user, QueryValue(aRequest, "tenantguid"), QueryValue(aRequest, "userguid"), aResponse))
+    return;
+  Answer(aResponse, 200, ListReply(*user, false));
+}
+
+void TVendorServer::IntegrationCreate(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
+  if (!user)
+    return;
+  const std::optional<TJsonValue> command = ParseObject(aRequest.body);
+  const TJsonValue* settings = command ? command->Find(u"IntegrationSettings") : nullptr;
+  if (settings == nullptr || !settings->IsObject()) {
+    AnswerError(aResponse, 400, QStringLiteral("The request is not an integration create command"));
+    return;
+  }
+  if (!CheckScope(*user, TextMember(*command, u"TenantGuid"), TextMember(*command, u"UserGuid"), aResponse))
+    return;
+  QString guid = TextMember(*settings, u"IntegrationGuid");
+  if (guid.isEmpty())
+    guid = TVendorDatabase::NewGuid();
+  QSet<QString> all;
+  for (const TSettingsMember& entry : SettingsMembers)
+    all.insert(QString::fromUtf16(entry.Name));
+
+  TVendorDatabase::TIntegration integration;
+  integration.Guid = guid;
+  integration.TenantGuid = user->TenantGuid;
+  integration.UserGuid = user->Guid;
+  integration.Settings = MergeSettings(guid, TJsonValue::Object(), *settings, all);
+  integration.ComputerName = TextMember(*command, u"ComputerName");
+  integration.WindowsUserName = TextMember(*command, u"WindowsUserName");
+  integration.ProgressKey = TVendorDatabase::RandomText(16);
+  integration.TaskStatus = QStringLiteral("Idle");
+  integration.CreatedUtc = NowUtc();
+  if (!mDatabase.InsertIntegration(integration)) {
+    AnswerError(aResponse, 409, QStringLiteral("An integration with the id %1 already exists").arg(guid));
+    return;
+  }
+  Answer(aResponse, 200, ListReply(*user, true));
+}
+
+void TVendorServer::IntegrationUpdate(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
+  if (!user)
+    return;
+  const std::optional<TJsonValue> command = ParseObject(aRequest.body);
+  const TJsonValue* settings = command ? command->Find(u"IntegrationSettings") : nullptr;
+  if (settings == nullptr || !settings->IsObject()) {
+    AnswerPlainError(aResponse, 400, QStringLiteral("The request is not an integration update command"));
+    return;
+  }
+  if (!CheckScope(*user, TextMember(*command, u"TenantGuid"), TextMember(*command, u"UserGuid"), aResponse, true))
+    return;
+  const QString guid = TextMember(*settings, u"IntegrationGuid");
+  std::optional<TVendorDatabase::TIntegration> integration =
+      mDatabase.FindIntegration(user->TenantGuid, user->Guid, guid);
+  if (!integration) {
+    AnswerPlainError(aResponse, 404, QStringLiteral("The integration %1 does not exist").arg(guid));
+    return;
+  }
+  const QString updateType = TextMember(*command, u"UpdateType");
+  QSet<QString> replaced;
+  if (updateType == QLatin1String("All")) {
+    for (const TSettingsMember& entry : SettingsMembers)
+      replaced.insert(QString::fromUtf16(entry.Name));
+  } else if (updateType == QLatin1String("ApplicationName") || updateType == QLatin1String("ReplicatorName")) {
+    replaced = {QStringLiteral("ApplicationName")};
+  } else if (updateType == QLatin1String("ClientNotification")) {
+    replaced = {QStringLiteral("NotificationTemplate")};
+  } else if (updateType == QLatin1String("Enabled")) {
+    replaced = {QStringLiteral("Enabled")};
+  } else if (updateType == QLatin1String("NumberSettings")) {
+    replaced = {QStringLiteral("NumberSettings")};
+  } else if (updateType == QLatin1String("Scripts")) {
+    replaced = {QStringLiteral("Scripts")};
+  } else if (updateType == QLatin1String("SynchronizationInfo")) {
+    replaced = {QStringLiteral("AutoUpdateFlags")};
+  } else if (updateType == QLatin1String("Synchronize")) {
+    integration->TaskStatus = QStringLiteral("Pending");
+    integration->NextUpdateUtc = NowUtc();
+  } else {
+    AnswerPlainError(aResponse, 400, QStringLiteral("Unknown update type \"%1\"").arg(updateType));
+    return;
+  }
+  const TJsonValue stored = ParseJson(integration->Settings).value_or(TJsonValue::Object());
+  integration->Settings = MergeSettings(guid, stored, *settings, replaced);
+  if (!mDatabase.UpdateIntegration(*integration)) {
+    AnswerPlainError(aResponse, 404, QStringLiteral("The integration %1 does not exist").arg(guid));
+    return;
+  }
+  Answer(aResponse, 200, ListReply(*user, false));
+}
+
+void TVendorServer::IntegrationDelete(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
+  if (!user || !CheckScope(*user, QueryValue(aRequest, "tenantguid"), QueryValue(aRequest, "userguid"), aResponse))
+    return;
+  const QString guid = QueryValue(aRequest, "integrationguid");
+  if (!mDatabase.DeleteIntegration(user->TenantGuid, user->Guid, guid)) {
+    AnswerError(aResponse, 404, QStringLiteral("The integration %1 does not exist").arg(guid));
+    return;
+  }
+  Answer(aResponse, 200, ListReply(*user, false));
+}
+
+void TVendorServer::Progress(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  const std::optional<TVendorDatabase::TIntegration> integration =
+      mDatabase.FindIntegrationByProgressKey(QString::fromStdString(aRequest.matches[1]));
+  if (!integration) {
+    AnswerError(aResponse, 404, QStringLiteral("Unknown progress address"));
+    return;
+  }
+  TJsonWriter inner;
+  inner.BeginObject();
+  inner.Member(u"IntegrationGuid", integration->Guid);
+  inner.Member(u"TaskStatus", integration->TaskStatus.isEmpty() ? QStringLiteral("Idle") : integration->TaskStatus);
+  if (integration->TaskStatus != QLatin1String("Idle")) {
+    inner.Key(u"ProgressInfo");
+    inner.BeginObject();
+    inner.Member(u"Status", integration->TaskStatus);
+    inner.MemberInteger(u"Progress", integration->RecordCount < 0 ? 0 : integration->RecordCount);
+    inner.EndObject();
+  }
+  inner.EndObject();
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Message", inner.Text());
+  writer.EndObject();
+  Answer(aResponse, 200, writer.Text());
+}
+
+void TVendorServer::Log(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
+  if (!user)
+    return;
+  const std::optional<TJsonValue> record = ParseObject(aRequest.body);
+  if (!record) {
+    AnswerError(aResponse, 400, QStringLiteral("The request is not a log record"));
+    return;
+  }
+  TVendorDatabase::TLogRecord log;
+  log.UserGuid = TextMember(*record, u"UserGuid");
+  log.TenantGuid = TextMember(*record, u"TenantGuid");
+  log.Email = TextMember(*record, u"Email");
+  log.ClientTime = TextMember(*record, u"ClientTime");
+  log.MessageType = TextMember(*record, u"MessageType");
+  log.Message = TextMember(*record, u"Message");
+  if (!mDatabase.StoreLog(log, NowUtc())) {
+    AnswerError(aResponse, 500, QStringLiteral("The log record could not be stored"));
+    return;
+  }
+  Answer(aResponse, 200, QStringLiteral("{}"));
+}
+
+void TVendorServer::File(const httplib::Request& aRequest, httplib::Response& aResponse)
+{
+  // The route admits only plain file names (no separators, no leading dot).
+  const QString name = QString::fromStdString(aRequest.matches[1]);
+  if (mSettings.FilesFolder.isEmpty()) {
+    AnswerError(aResponse, 404, QStringLiteral("Not found"));
+    return;
+  }
+  QFile file(QDir(mSettings.FilesFolder).filePath(name));
+  if (!file.open(QIODevice::ReadOnly)) {
+    AnswerError(aResponse, 404, QStringLiteral("Not found"));
+    return;
+  }
+  const QByteArray content = file.readAll();
+  aResponse.status = 200;
+  aResponse.set_content(content.toStdString(), "application/octet-stream");
+}

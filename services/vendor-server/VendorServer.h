@@ -1,0 +1,67 @@
+#pragma once
+
+#include "VendorDatabase.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+// The reference web services over HTTPS: the sign-in API under "/signin/api/" ("token",
+// "products"), the configuration web API under "/api/" ("integration"), progress addresses under
+// "/progress/", the log host under "/brisol/" ("log") and macro files under "/files/". The
+// addresses it hands out point back at itself, named by its public host name.
+class TVendorServer
+{
+public:
+  struct TSettings
+  {
+    QString CertificateChainFile; // PEM: server certificate first, then its issuers
+    QString PrivateKeyFile;       // PEM
+    QString PublicHost = QStringLiteral("localhost");
+    QString FilesFolder;          // served under /files/; empty: nothing is served there
+    std::int64_t TokenLifetimeSeconds = 3600;
+  };
+
+  TVendorServer(TVendorDatabase& aDatabase, TSettings aSettings);
+  ~TVendorServer();
+
+  // Loads the certificate chain and key and binds; returns an error text, empty on success.
+  // aPort 0 picks a free port (see Port()).
+  QString Bind(const QString& aAddress, int aPort);
+  int Port() const { return mPort; }
+  QString BaseUrl() const; // "https://" + public host + ":" + port + "/"
+
+  void Run();  // serves until Stop()
+  void Stop(); // from any thread
+
+private:
+  void InstallRoutes();
+  void Token(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void Products(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void IntegrationList(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void IntegrationCreate(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void IntegrationUpdate(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void IntegrationDelete(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void Progress(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void Log(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void File(const httplib::Request& aRequest, httplib::Response& aResponse);
+
+  // Checks the bearer token; on failure answers 401 and returns nothing.
+  std::optional<TVendorDatabase::TUser> Authorize(const httplib::Request& aRequest, httplib::Response& aResponse);
+  // Checks that the tenant and user named by the request are those of the token.
+  bool CheckScope(const TVendorDatabase::TUser& aUser, const QString& aTenantGuid, const QString& aUserGuid,
+                  httplib::Response& aResponse, bool aPlainTextError = false);
+  QString ListReply(const TVendorDatabase::TUser& aUser, bool aDatesAsNumbers);
+
+  TVendorDatabase& mDatabase;
+  TSettings mSettings;
+  std::unique_ptr<httplib::Server> mServer;
+  int mPort = 0;
+};
