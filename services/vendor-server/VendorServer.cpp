@@ -347,13 +347,14 @@ void TVendorServer::Products(const httplib::Request& aRequest, httplib::Response
 std::optional<TVendorDatabase::TUser> TVendorServer::Authorize(const httplib::Request& aRequest,
                                                                httplib::Response& aResponse)
 {
+  // "Bearer " with an empty token arrives as "Bearer": header values lose trailing blanks.
   const std::string header = aRequest.get_header_value("Authorization");
-  if (header.rfind("Bearer ", 0) != 0) {
+  if (header != "Bearer" && header.rfind("Bearer ", 0) != 0) {
     AnswerError(aResponse, 401, QStringLiteral("A bearer token is required"));
     return std::nullopt;
   }
   const TVendorDatabase::TTokenCheck check =
-      mDatabase.CheckToken(QString::fromStdString(header.substr(7)).trimmed(), NowUtc());
+      mDatabase.CheckToken(QString::fromStdString(header.substr(6)).trimmed(), NowUtc());
   switch (check.State) {
     case TVendorDatabase::TTokenCheck::TState::eValid:
       return check.User;

@@ -1,0 +1,400 @@
+#include "QtPrinters.h"
+#include "VendorDatabase.h"
+#include "VendorServerHarness.h"
+
+#include "communication/JsonParser.h"
+#include "communication/WebapiClient2018.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+TVendorServerHarness* gHarness = nullptr;
+TVendorServerProcess* gServer = nullptr;
+
+class VendorServerTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    gHarness = new TVendorServerHarness;
+    ASSERT_EQ(gHarness->Prepare(), QString());
+    gServer = new TVendorServerProcess;
+    ASSERT_EQ(gServer->Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem"))),
+              QString());
+  }
+  static void TearDownTestSuite()
+  {
+    if (gServer != nullptr) {
+      EXPECT_EQ(gServer->Stop(), 0) << "the service did not end cleanly";
+    }
+    delete gServer;
+    delete gHarness;
+    gServer = nullptr;
+    gHarness = nullptr;
+  }
+
+  TWebapiClient2018 NewClient() const { return TWebapiClient2018(gHarness->Pins()); }
+
+  static TJsonValue Parse(const QString& aText)
+  {
+    std::optional<TJsonValue> document = ParseJson(aText);
+    EXPECT_TRUE(document.has_value()) << aText.toStdString();
+    return document.value_or(TJsonValue());
+  }
+  static QString Text(const TJsonValue& aObject, QStringView aName)
+  {
+    const TJsonValue* member = aObject.Find(aName);
+    return member != nullptr ? member->Text() : QStringLiteral("<missing>");
+  }
+
+  QString SignIn(const TVendorServerProcess& aServer, const QString& aPassword)
+  {
+    TWebapiClient2018 client = NewClient();
+    const QString reply = client.Post(aServer.Url() + QStringLiteral("signin/api/token"), gHarness->Username(),
+                                      aPassword, QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000);
+    return Text(Parse(reply), u"SecurityToken");
+  }
+
+  QString IntegrationUrl(const TVendorServerProcess& aServer, const QString& aTenantGuid = {}) const
+  {
+    return aServer.Url() + QStringLiteral("api/integration?userguid=%1&tenantguid=%2")
+                               .arg(gHarness->UserGuid(),
+                                    aTenantGuid.isEmpty() ? gHarness->TenantGuid() : aTenantGuid);
+  }
+
+  QString CreateCommand(const QString& aGuid, const QString& aName) const
+  {
+    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+                          "\"%3\",\"ApplicationName\":\"%4\",\"NumberSettings\":{\"CountryCode\":\"31\"},"
+                          "\"NotificationTemplate\":{\"Header\":\"$(Name)\",\"Body\":[\"line\"]},\"DatasourceType\":"
+                          "\"csv\",\"DatasourceFields\":[],\"DatasourceSettings\":{\"Port\":8080},\"Scripts\":[],"
+                          "\"WizardSettings\":{},\"AutoUpdateFlags\":\"day\",\"Enabled\":true},\"ComputerName\":"
+                          "\"DESK\",\"WindowsUserName\":\"ann\"}")
+        .arg(gHarness->UserGuid(), gHarness->TenantGuid(), aGuid, aName);
+  }
+
+  QString UpdateCommand(const QString& aGuid, const QString& aUpdateType, const QString& aSettingsMembers) const
+  {
+    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+                          "\"%3\"%4},\"UpdateType\":\"%5\"}")
+        .arg(gHarness->UserGuid(), gHarness->TenantGuid(), aGuid, aSettingsMembers, aUpdateType);
+  }
+
+  static const TJsonValue* FindRecord(const TJsonValue& aList, const QString& aGuid)
+  {
+    const TJsonValue* records = aList.Find(u"InfoRecords");
+    if (records == nullptr)
+      return nullptr;
+    for (const TJsonValue& record : records->Elements())
+      if (Text(record, u"ReplicatorId") == aGuid)
+        return &record;
+    return nullptr;
+  }
+
+  // Runs aCall and returns the HTTP status and body of the error it must raise.
+  template <typename TCall> static std::pair<long, QString> HttpFailure(TCall aCall)
+  {
+    try {
+      aCall();
+    } catch (const EWebapiClient2018Error& error) {
+      return {error.StatusCode(), QString::fromUtf8(error.ResponseBody())};
+    }
+    return {0, QStringLiteral("<no error>")};
+  }
+};
+
+TEST_F(VendorServerTest, SignInAnswersTokenIdentityAndAddressesOfItself)
+{
+  TWebapiClient2018 client = NewClient();
+  const TJsonValue result =
+      Parse(client.Post(gServer->Url() + QStringLiteral("signin/api/token"), gHarness->Username(),
+                        gHarness->Password(), QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000));
+  EXPECT_EQ(Text(result, u"SecurityToken").size(), 64);
+  EXPECT_EQ(Text(result, u"UserGuid"), gHarness->UserGuid());
+  EXPECT_EQ(Text(result, u"TenantGuid"), gHarness->TenantGuid());
+  EXPECT_EQ(Text(result, u"Email"), gHarness->Username());
+  EXPECT_EQ(Text(result, u"Host"), gServer->Url() + QStringLiteral("api/"));
+  EXPECT_EQ(Text(result, u"BrisolHost"), gServer->Url() + QStringLiteral("brisol/"));
+  EXPECT_EQ(Text(result, u"ApiSettings"), QStringLiteral("StoreDatasourceSettingsLocal=False"));
+  EXPECT_EQ(Text(result, u"CurrentVersion"), QStringLiteral("1.0.0"));
+  EXPECT_TRUE(QDateTime::fromString(Text(result, u"SecurityTokenExpirationTime"),
+                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+  EXPECT_EQ(result.Find(u"Exception"), nullptr);
+}
+
+TEST_F(VendorServerTest, SignInFailuresAnswerAnExceptionBody)
+{
+  struct TCase
+  {
+    const char* Name;
+    QString Username;
+    QString Password;
+    QString Body;
+    long Status;
+  };
+  const TCase cases[] = {
+      {"wrong password", gHarness->Username(), QStringLiteral("not-the-password"), QStringLiteral("{}"), 401},
+      {"unknown user", QStringLiteral("nobody@corvanti.example"), gHarness->Password(), QStringLiteral("{}"), 401},
+      {"body is no JSON", gHarness->Username(), gHarness->Password(), QStringLiteral("token please"), 400},
+  };
+  for (const TCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    const auto [status, body] = HttpFailure([&] {
+      NewClient().Post(gServer->Url() + QStringLiteral("signin/api/token"), entry.Username, entry.Password,
+                       entry.Body, 10000);
+    });
+    EXPECT_EQ(status, entry.Status);
+    EXPECT_FALSE(Text(Parse(body), u"Exception").isEmpty()) << body.toStdString();
+  }
+}
+
+TEST_F(VendorServerTest, ExpiredTokenIsRefusedWhileAFreshOneWorks)
+{
+  TVendorServerProcess shortLived;
+  ASSERT_EQ(shortLived.Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
+                             {QStringLiteral("--token-lifetime"), QStringLiteral("0")}),
+            QString());
+  const QString expiredToken = SignIn(shortLived, gHarness->Password());
+  ASSERT_FALSE(expiredToken.isEmpty());
+  const auto [status, body] = HttpFailure([&] { NewClient().Get(IntegrationUrl(shortLived), expiredToken, 10000); });
+  EXPECT_EQ(status, 401);
+  EXPECT_EQ(Text(Parse(body), u"Exception"), QStringLiteral("The token has expired"));
+
+  const QString token = SignIn(*gServer, gHarness->Password());
+  EXPECT_NO_THROW(NewClient().Get(IntegrationUrl(*gServer), token, 10000));
+}
+
+TEST_F(VendorServerTest, RequestsOutsideTheTokensTenantOrWithoutTokenAreRefused)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  struct TCase
+  {
+    const char* Name;
+    QString Url;
+    QString Token;
+    long Status;
+    QString Exception;
+  };
+  const TCase cases[] = {
+      {"unknown tenant", IntegrationUrl(*gServer, QStringLiteral("00000000-0000-0000-0000-000000000000")), token,
+       404, QStringLiteral("Unknown tenant")},
+      {"empty token", IntegrationUrl(*gServer), QString(), 401, QStringLiteral("The token is not valid")},
+      {"made-up token", IntegrationUrl(*gServer), QStringLiteral("abc"), 401, QStringLiteral("The token is not valid")},
+      {"no query keys", gServer->Url() + QStringLiteral("api/integration"), token, 400,
+       QStringLiteral("The tenant and the user are required")},
+  };
+  for (const TCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    const auto [status, body] = HttpFailure([&] { NewClient().Get(entry.Url, entry.Token, 10000); });
+    EXPECT_EQ(status, entry.Status);
+    EXPECT_EQ(Text(Parse(body), u"Exception"), entry.Exception);
+  }
+}
+
+TEST_F(VendorServerTest, IntegrationLifecycleReturnsTheCompleteListEachTime)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  const QString base = gServer->Url() + QStringLiteral("api/integration");
+
+  // Create: the service assigns the id; the reply's date-times are numbers.
+  const TJsonValue created =
+      Parse(NewClient().Post(base, token, CreateCommand(QString(), QStringLiteral("Lifecycle")), 10000));
+  ASSERT_NE(created.Find(u"ServerTime"), nullptr);
+  EXPECT_TRUE(created.Find(u"ServerTime")->IsNumber());
+  QString guid;
+  for (const TJsonValue& record : created.Find(u"InfoRecords")->Elements())
+    if (Text(record, u"ApplicationName") == QLatin1String("Lifecycle"))
+      guid = Text(record, u"ReplicatorId");
+  ASSERT_EQ(guid.size(), 36);
+  const TJsonValue* record = FindRecord(created, guid);
+  EXPECT_EQ(Text(*record, u"CreatorComputerName"), QStringLiteral("DESK"));
+  EXPECT_EQ(Text(*record->Find(u"DatasourceSettings"), u"Port"), QStringLiteral("8080"));
+  EXPECT_TRUE(record->Find(u"Enabled")->BooleanValue());
+
+  // Updates change only what their type names.
+  struct TUpdate
+  {
+    const char* Type;
+    QString Members;
+    QStringView Member;
+    QString Expected; // the member's text afterwards ("false"/"true" for booleans)
+  };
+  const TUpdate updates[] = {
+      {"ApplicationName", QStringLiteral(",\"ApplicationName\":\"Renamed\",\"AutoUpdateFlags\":\"hour\""),
+       u"ApplicationName", QStringLiteral("Renamed")},
+      {"ReplicatorName", QStringLiteral(",\"ApplicationName\":\"Renamed again\""), u"ApplicationName",
+       QStringLiteral("Renamed again")},
+      {"SynchronizationInfo", QStringLiteral(",\"AutoUpdateFlags\":\"week\",\"ApplicationName\":\"x\""),
+       u"AutoUpdateFlags", QStringLiteral("week")},
+      {"Enabled", QString(), u"Enabled", QStringLiteral("false")},
+  };
+  for (const TUpdate& update : updates) {
+    SCOPED_TRACE(update.Type);
+    const TJsonValue list = Parse(
+        NewClient().Put(base, token, UpdateCommand(guid, QString::fromLatin1(update.Type), update.Members), 10000));
+    EXPECT_TRUE(list.Find(u"ServerTime")->IsString());
+    const TJsonValue* updated = FindRecord(list, guid);
+    ASSERT_NE(updated, nullptr);
+    const TJsonValue* member = updated->Find(update.Member);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->IsBoolean() ? QString::fromLatin1(member->BooleanValue() ? "true" : "false") : member->Text(),
+              update.Expected);
+    // Members outside the update type stay as they were.
+    EXPECT_EQ(Text(*updated->Find(u"NumberSettings"), u"CountryCode"), QStringLiteral("31"));
+    EXPECT_EQ(Text(*updated, u"DatasourceType"), QStringLiteral("csv"));
+  }
+  const TJsonValue afterAll = Parse(NewClient().Get(IntegrationUrl(*gServer), token, 10000));
+  ASSERT_NE(FindRecord(afterAll, guid), nullptr);
+  EXPECT_EQ(Text(*FindRecord(afterAll, guid), u"ApplicationName"), QStringLiteral("Renamed again"));
+  EXPECT_EQ(Text(*FindRecord(afterAll, guid), u"AutoUpdateFlags"), QStringLiteral("week"));
+
+  // Progress: idle until a synchronization is asked for, without authentication.
+  const QString progressUrl = Text(*FindRecord(afterAll, guid), u"ProgressUrl");
+  ASSERT_TRUE(progressUrl.startsWith(gServer->Url() + QStringLiteral("progress/")));
+  const auto progressStatus = [&] {
+    const TJsonValue outer = Parse(NewClient().Get(progressUrl, QString(), 10000));
+    const TJsonValue inner = Parse(Text(outer, u"Message"));
+    EXPECT_EQ(Text(inner, u"IntegrationGuid"), guid);
+    return Text(inner, u"TaskStatus");
+  };
+  EXPECT_EQ(progressStatus(), QStringLiteral("Idle"));
+  NewClient().Put(base, token, UpdateCommand(guid, QStringLiteral("Synchronize"), QString()), 10000);
+  EXPECT_EQ(progressStatus(), QStringLiteral("Pending"));
+
+  // Delete: the list comes back without it.
+  const TJsonValue afterDelete = Parse(NewClient().Delete(
+      IntegrationUrl(*gServer) + QStringLiteral("&integrationguid=") + guid, token, 10000));
+  EXPECT_EQ(FindRecord(afterDelete, guid), nullptr);
+  EXPECT_NE(afterDelete.Find(u"InfoRecords"), nullptr);
+}
+
+TEST_F(VendorServerTest, UpdateFailuresAnswerThePlainErrorText)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  const QString base = gServer->Url() + QStringLiteral("api/integration");
+  const QString missing = QStringLiteral("11111111-2222-3333-4444-555555555555");
+  struct TCase
+  {
+    const char* Name;
+    QString Body;
+    long Status;
+    QString Text;
+  };
+  const TCase cases[] = {
+      {"missing integration", UpdateCommand(missing, QStringLiteral("All"), QString()), 404,
+       QStringLiteral("The integration %1 does not exist").arg(missing)},
+      {"not a command", QStringLiteral("[1,2]"), 400, QStringLiteral("The request is not an integration update command")},
+  };
+  for (const TCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    const auto [status, body] = HttpFailure([&] { NewClient().Put(base, token, entry.Body, 10000); });
+    EXPECT_EQ(status, entry.Status);
+    EXPECT_EQ(body, entry.Text);
+  }
+}
+
+TEST_F(VendorServerTest, DefaultScriptsIsCreatedUnderItsReservedIdOnce)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  const QString base = gServer->Url() + QStringLiteral("api/integration");
+  const TJsonValue list =
+      Parse(NewClient().Post(base, token, CreateCommand(QStringLiteral("DefaultScripts"), QString()), 10000));
+  EXPECT_NE(FindRecord(list, QStringLiteral("DefaultScripts")), nullptr);
+  const auto [status, body] = HttpFailure(
+      [&] { NewClient().Post(base, token, CreateCommand(QStringLiteral("DefaultScripts"), QString()), 10000); });
+  EXPECT_EQ(status, 409);
+  EXPECT_FALSE(Text(Parse(body), u"Exception").isEmpty());
+}
+
+TEST_F(VendorServerTest, ConcurrentCreatesAllLand)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  const QString base = gServer->Url() + QStringLiteral("api/integration");
+  constexpr int Count = 8;
+  std::vector<QString> errors(Count);
+  std::vector<std::thread> threads;
+  for (int index = 0; index < Count; ++index) {
+    threads.emplace_back([&, index] {
+      try {
+        NewClient().Post(base, token, CreateCommand(QString(), QStringLiteral("Parallel %1").arg(index)), 10000);
+      } catch (const EWebapiClient2018Error& error) {
+        errors[static_cast<size_t>(index)] = error.Message() + QString::fromUtf8(error.ResponseBody());
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (const QString& error : errors)
+    EXPECT_EQ(error, QString());
+  const TJsonValue list = Parse(NewClient().Get(IntegrationUrl(*gServer), token, 10000));
+  QSet<QString> ids;
+  QSet<QString> names;
+  for (const TJsonValue& record : list.Find(u"InfoRecords")->Elements()) {
+    if (Text(record, u"ApplicationName").startsWith(QLatin1String("Parallel "))) {
+      ids.insert(Text(record, u"ReplicatorId"));
+      names.insert(Text(record, u"ApplicationName"));
+    }
+  }
+  EXPECT_EQ(ids.size(), Count);
+  EXPECT_EQ(names.size(), Count);
+}
+
+TEST_F(VendorServerTest, LogRecordsAreStored)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  TVendorDatabase database;
+  ASSERT_EQ(database.Open(gHarness->DatabasePath()), QString());
+  const std::int64_t before = database.LogCount();
+  const QString reply = NewClient().Post(
+      gServer->Url() + QStringLiteral("brisol/log"), token,
+      QStringLiteral("{\"UserGuid\":\"%1\",\"ClientTime\":\"2026-01-02 03:04:05\",\"Message\":\"hello\","
+                     "\"MessageType\":\"[PE]\"}")
+          .arg(gHarness->UserGuid()),
+      3000);
+  EXPECT_EQ(reply, QStringLiteral("{}"));
+  EXPECT_EQ(database.LogCount(), before + 1);
+  const auto [status, body] = HttpFailure([&] {
+    NewClient().Post(gServer->Url() + QStringLiteral("brisol/log"), QStringLiteral("nope"), QStringLiteral("{}"), 3000);
+  });
+  EXPECT_EQ(status, 401);
+  EXPECT_EQ(database.LogCount(), before + 1);
+}
+
+TEST_F(VendorServerTest, UnknownAddressesAndProductsAnswerJsonErrors)
+{
+  const QStringList urls = {
+      gServer->Url() + QStringLiteral("files/..%2Fvendor.sqlite"),
+      gServer->Url() + QStringLiteral("files/.hidden"),
+      gServer->Url() + QStringLiteral("progress/0123abcd"),
+      gServer->Url() + QStringLiteral("signin/api/products?product=Nothing&application=recognitionconfigurationtool"),
+      gServer->Url() + QStringLiteral("no/such/path"),
+  };
+  for (const QString& url : urls) {
+    SCOPED_TRACE(url.toStdString());
+    const auto [status, body] = HttpFailure([&] { NewClient().Get(url, QString(), 5000); });
+    EXPECT_EQ(status, 404);
+    EXPECT_FALSE(Text(Parse(body), u"Exception").isEmpty());
+  }
+}
+
+TEST(VendorServerProgram, RefusesToServeWithoutCertificate)
+{
+  TVendorServerHarness harness;
+  ASSERT_EQ(harness.Prepare(), QString());
+  QProcess server;
+  server.setProcessChannelMode(QProcess::MergedChannels);
+  server.start(TVendorServerHarness::ServerProgram(),
+               {QStringLiteral("serve"), QStringLiteral("--db"), harness.DatabasePath(), QStringLiteral("--listen"),
+                QStringLiteral("127.0.0.1:0")});
+  ASSERT_TRUE(server.waitForFinished(20000));
+  EXPECT_EQ(server.exitCode(), 1);
+  EXPECT_TRUE(server.readAll().contains("certificate chain"));
+}
+
+} // namespace
