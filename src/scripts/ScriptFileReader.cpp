@@ -4,6 +4,7 @@
 #include "scripts/ScriptXml.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 QString ScriptsFolder()
 {
@@ -24,8 +25,19 @@ TCorvanti2014CommunicationReplicatorScriptRecord ReadScriptFileIn(const QString&
   const QString path = FindFileInFolder(aScriptsFolder, aXmlFile);
   if (path.isEmpty())
     return script;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return script;
+  return ReadScriptContent(file.readAll(), aXmlFile, aLanguageId);
+}
+
+TCorvanti2014CommunicationReplicatorScriptRecord ReadScriptContent(const QByteArray& aContent,
+                                                                   const QString& aXmlFile, int aLanguageId)
+{
+  TCorvanti2014CommunicationReplicatorScriptRecord script;
+  script.XmlFile = aXmlFile;
   QDomDocument document;
-  const QDomElement root = LoadScriptElement(path, document);
+  const QDomElement root = ScriptElementOfContent(aContent, document);
   if (root.isNull())
     return script;
 

@@ -2,6 +2,7 @@
 
 #include "communication/CommunicationRecords.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The folder of the shipped script files: the running program's folder + "scripts/".
@@ -12,6 +13,10 @@ QString ScriptsFolder();
 // id, e.g. 9 English, 19 Dutch). Never fails loudly: a missing or unreadable file gives a record
 // of type None with only XmlFile set; a broken one keeps what was read before the break.
 TCorvanti2014CommunicationReplicatorScriptRecord ReadScriptFile(const QString& aXmlFile, int aLanguageId);
+
+// The same on the bytes of a script file; XmlFile is set to aXmlFile.
+TCorvanti2014CommunicationReplicatorScriptRecord ReadScriptContent(const QByteArray& aContent,
+                                                                   const QString& aXmlFile, int aLanguageId);
 
 // The same, with the scripts folder given (tests, corvanti-admin).
 TCorvanti2014CommunicationReplicatorScriptRecord ReadScriptFileIn(const QString& aScriptsFolder,

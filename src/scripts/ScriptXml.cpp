@@ -7,8 +7,13 @@ QDomElement LoadScriptElement(const QString& aPath, QDomDocument& aDocument)
   QFile file(aPath);
   if (!file.open(QIODevice::ReadOnly))
     return QDomElement();
+  return ScriptElementOfContent(file.readAll(), aDocument);
+}
+
+QDomElement ScriptElementOfContent(const QByteArray& aContent, QDomDocument& aDocument)
+{
   // QDomDocument decodes the bytes by the XML declaration (UTF-8 when there is none).
-  if (!aDocument.setContent(file.readAll()))
+  if (!aDocument.setContent(aContent))
     return QDomElement();
   for (QDomNode node = aDocument.firstChild(); !node.isNull(); node = node.nextSibling())
     if (node.isElement() && node.nodeName() == QLatin1String("script"))

@@ -17,6 +17,9 @@
 // well-formed or holds no script.
 QDomElement LoadScriptElement(const QString& aPath, QDomDocument& aDocument);
 
+// The same on the bytes of a script file.
+QDomElement ScriptElementOfContent(const QByteArray& aContent, QDomDocument& aDocument);
+
 // First child element of aParent with exactly that (case-sensitive) name, or a null element.
 QDomElement FirstScriptChild(const QDomElement& aParent, const QString& aName);
 
