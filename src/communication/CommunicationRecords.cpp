@@ -4,6 +4,92 @@
 
 namespace {
 
+enum class TValueKind { eEmpty, eText, eNumber, eBoolean, eOther };
+
+TValueKind KindOf(const QVariant& aValue)
+{
+  switch (aValue.typeId()) {
+  case QMetaType::UnknownType: return TValueKind::eEmpty;
+  case QMetaType::QString: return TValueKind::eText;
+  case QMetaType::Bool: return TValueKind::eBoolean;
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Long:
+  case QMetaType::ULong:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+  case QMetaType::Char:
+  case QMetaType::Double:
+  case QMetaType::Float: return TValueKind::eNumber;
+  default: return TValueKind::eOther;
+  }
+}
+
+bool NumbersEqual(const QVariant& aLeft, const QVariant& aRight)
+{
+  const bool leftReal = aLeft.typeId() == QMetaType::Double || aLeft.typeId() == QMetaType::Float;
+  const bool rightReal = aRight.typeId() == QMetaType::Double || aRight.typeId() == QMetaType::Float;
+  if (leftReal || rightReal) {
+    return aLeft.toDouble() == aRight.toDouble();
+  }
+  const bool leftUnsigned = aLeft.typeId() == QMetaType::ULongLong || aLeft.typeId() == QMetaType::ULong;
+  const bool rightUnsigned = aRight.typeId() == QMetaType::ULongLong || aRight.typeId() == QMetaType::ULong;
+  if (leftUnsigned || rightUnsigned) {
+    if (!leftUnsigned && aLeft.toLongLong() < 0) {
+      return false;
+    }
+    if (!rightUnsigned && aRight.toLongLong() < 0) {
+      return false;
+    }
+    return aLeft.toULongLong() == aRight.toULongLong();
+  }
+  return aLeft.toLongLong() == aRight.toLongLong();
+}
+
+// Values read back from the web API are texts ("8080"), while the wizard sets numbers; a text
+// that is exactly that number counts as the same value, so reading a recognition back does not
+// look like a change.
+bool TextEqualsNumber(const QString& aText, const QVariant& aNumber)
+{
+  bool ok = false;
+  const qint64 whole = aText.toLongLong(&ok);
+  if (ok) {
+    return NumbersEqual(QVariant(whole), aNumber);
+  }
+  const double real = aText.toDouble(&ok);
+  return ok && real == aNumber.toDouble();
+}
+
+// Equal kind-compatible values: numbers by value whatever their width, a text against a number
+// by the number it spells, everything else only within its own kind.
+bool ValuesEqual(const QVariant& aLeft, const QVariant& aRight)
+{
+  const TValueKind left = KindOf(aLeft);
+  const TValueKind right = KindOf(aRight);
+  if (left == TValueKind::eNumber && right == TValueKind::eNumber) {
+    return NumbersEqual(aLeft, aRight);
+  }
+  if (left == TValueKind::eText && right == TValueKind::eNumber) {
+    return TextEqualsNumber(aLeft.toString(), aRight);
+  }
+  if (left == TValueKind::eNumber && right == TValueKind::eText) {
+    return TextEqualsNumber(aRight.toString(), aLeft);
+  }
+  if (left != right) {
+    return false;
+  }
+  switch (left) {
+  case TValueKind::eEmpty: return true;
+  case TValueKind::eText: return aLeft.toString() == aRight.toString();
+  case TValueKind::eBoolean: return aLeft.toBool() == aRight.toBool();
+  default: return aLeft == aRight;
+  }
+}
+
 const TCorvanti2014CommunicationIdentifierValueRecord*
 FindPair(const TCorvanti2014CommunicationIdentifierValueRecordArray& aList, const QString& aIdentifier)
 {
@@ -21,7 +107,7 @@ bool PairsFoundIn(const TCorvanti2014CommunicationIdentifierValueRecordArray& aF
 {
   for (const auto& pair : aFrom) {
     const auto* other = FindPair(aIn, pair.Identifier);
-    if (other == nullptr || other->Value != pair.Value) {
+    if (other == nullptr || !ValuesEqual(other->Value, pair.Value)) {
       return false;
     }
   }
@@ -128,7 +214,7 @@ bool CSDFieldsEqual(const TCorvanti2014CommunicationScriptCSDFieldRecordArray& a
                     const TCorvanti2014CommunicationScriptCSDFieldRecordArray& aRight)
 {
   return ListsEqual(aLeft, aRight, [](const auto& aA, const auto& aB) {
-    return aA.Identifier == aB.Identifier && aA.DefaultValue == aB.DefaultValue &&
+    return aA.Identifier == aB.Identifier && ValuesEqual(aA.DefaultValue, aB.DefaultValue) &&
            aA.ValueType == aB.ValueType && aA.PresentationType == aB.PresentationType &&
            aA.Options == aB.Options;
   });

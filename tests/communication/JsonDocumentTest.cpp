@@ -36,7 +36,8 @@ TEST(JsonDocument, NumbersKeepTheirLiteralText)
 
 TEST(JsonDocument, EveryKindIsKnown)
 {
-  const auto document = ParseJson(QByteArray(R"({"s":"t\u00e9\/","t":true,"f":false,"n":null,"o":{},"a":[]})"));
+  const auto document =
+      ParseJson(QByteArray(R"({"s":"t\u00e9\/","t":true,"f":false,"n":null,"o":{},"a":[]})"));
   ASSERT_TRUE(document.has_value());
   EXPECT_EQ(document->Find(u"s")->Kind(), TJsonKind::eString);
   EXPECT_EQ(document->Find(u"s")->Text(), QString::fromUtf8("t\xC3\xA9/"));
@@ -80,8 +81,9 @@ TEST(JsonWriter, WritesCompactPureAsciiWithSolidusEscaped)
   writer.Key(u"Time");
   writer.Real(45000.5);
   writer.EndObject();
-  EXPECT_EQ(writer.Text(),
-            R"({"Url":"https:\/\/x\/y","Name":"Caf\u00E9 \"1\"\t\u0001","List":[-3,true,{}],"Time":45000.5})");
+  EXPECT_EQ(
+      writer.Text(),
+      R"({"Url":"https:\/\/x\/y","Name":"Caf\u00E9 \"1\"\t\u0001","List":[-3,true,{}],"Time":45000.5})");
 }
 
 TEST(JsonWriter, RealNumbersUseAtMostFifteenSignificantDigits)
