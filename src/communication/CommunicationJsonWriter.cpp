@@ -89,13 +89,19 @@ void WriteValueMember(TJsonWriter& aWriter, const TCorvanti2014CommunicationIden
 
 } // namespace
 
+void WriteIdentifierValueMembers(TJsonWriter& aWriter,
+                                 const TCorvanti2014CommunicationIdentifierValueRecordArray& aList)
+{
+  for (const auto& pair : aList) {
+    WriteValueMember(aWriter, pair);
+  }
+}
+
 void WriteIdentifierValues(TJsonWriter& aWriter,
                            const TCorvanti2014CommunicationIdentifierValueRecordArray& aList)
 {
   aWriter.BeginObject();
-  for (const auto& pair : aList) {
-    WriteValueMember(aWriter, pair);
-  }
+  WriteIdentifierValueMembers(aWriter, aList);
   aWriter.EndObject();
 }
 

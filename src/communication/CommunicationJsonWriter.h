@@ -35,6 +35,10 @@ EventReplicatorListResultToJson(const TCorvanti2014CommunicationEventReplicatorL
 // The nested objects, written into an open writer (as a value: after Key() or inside an array).
 void WriteIdentifierValues(TJsonWriter& aWriter,
                            const TCorvanti2014CommunicationIdentifierValueRecordArray& aList);
+// The members of an identifier/value object only, into an object the caller opened (for objects
+// that carry further members after the list).
+void WriteIdentifierValueMembers(TJsonWriter& aWriter,
+                                 const TCorvanti2014CommunicationIdentifierValueRecordArray& aList);
 void WriteNotificationTemplate(TJsonWriter& aWriter,
                                const TCorvanti2014CommunicationNotificationTemplateRecord& aTemplate);
 void WriteDatasourceField(TJsonWriter& aWriter,
