@@ -1,6 +1,7 @@
 // corvanti-admin translate and branding, run as the real program.
 #include "communication/JsonParser.h"
 #include "localization/BrandingConfig.h"
+#include "localization/BrandingValues.h"
 
 #include "QtPrinters.h"
 
@@ -76,6 +77,17 @@ TEST_F(AdminBranding, SignedFilesCheckAndEditedOnesDoNot)
   run = RunAdmin({"branding", "check", Write("empty.config", "")});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(run.Output, "Empty configuration file\n");
+}
+
+TEST_F(AdminBranding, ShippedSampleSignsIntoAFileTheToolAccepts)
+{
+  const TRun run = RunAdmin(
+      {"branding", "sign", CORVANTI_TEST_SOURCE_DIR "/../../data/branding/branding-values.sample.json"});
+  ASSERT_EQ(run.ExitCode, 0);
+  const TBrandingValues values = BrandingValuesFromText(run.Output);
+  EXPECT_EQ(values.Application, "Corvanti Recognition Configuration Tool");
+  EXPECT_EQ(values.WebsiteAddress, "https://www.corvanti.com/");
+  EXPECT_EQ(values.WebsiteCaption, "");
 }
 
 TEST_F(AdminBranding, RefusesInputThatIsNoObjectAndWrongUsage)
