@@ -1,0 +1,106 @@
+#include "RawTlsServer.h"
+
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TRawTlsServer::~TRawTlsServer()
+{
+  mStop = true;
+  if (mThread.joinable())
+    mThread.join();
+  if (mListenSocket >= 0)
+    close(mListenSocket);
+  SSL_CTX_free(mContext);
+}
+
+QString TRawTlsServer::Start(const QString& aChainFile, const QString& aKeyFile)
+{
+  mContext = SSL_CTX_new(TLS_server_method());
+  if (mContext == nullptr ||
+      SSL_CTX_use_certificate_chain_file(mContext, QFile::encodeName(aChainFile).constData()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(mContext, QFile::encodeName(aKeyFile).constData(), SSL_FILETYPE_PEM) != 1)
+    return QStringLiteral("cannot set up the TLS context");
+  mListenSocket = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (mListenSocket < 0 || bind(mListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(mListenSocket, 16) != 0 ||
+      getsockname(mListenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return QStringLiteral("cannot listen on loopback");
+  mPort = ntohs(address.sin_port);
+  mThread = std::thread([this] { Serve(); });
+  return {};
+}
+
+void TRawTlsServer::SetReply(int aStatus, const QByteArray& aBody)
+{
+  const std::lock_guard<std::mutex> lock(mMutex);
+  mStatus = aStatus;
+  mBody = aBody;
+}
+
+QList<QByteArray> TRawTlsServer::Requests() const
+{
+  const std::lock_guard<std::mutex> lock(mMutex);
+  return mRequests;
+}
+
+void TRawTlsServer::Serve()
+{
+  while (!mStop) {
+    pollfd waiting{mListenSocket, POLLIN, 0};
+    if (poll(&waiting, 1, 50) <= 0)
+      continue;
+    const int connection = accept(mListenSocket, nullptr, nullptr);
+    if (connection < 0)
+      continue;
+    ++mConnections;
+    HandleConnection(connection);
+    close(connection);
+  }
+}
+
+void TRawTlsServer::HandleConnection(int aSocket)
+{
+  timeval timeout{5, 0};
+  setsockopt(aSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  SSL* ssl = SSL_new(mContext);
+  SSL_set_fd(ssl, aSocket);
+  if (SSL_accept(ssl) == 1) {
+    QByteArray request;
+    char buffer[4096];
+    qsizetype expected = -1;
+    while (expected < 0 || request.size() < expected) {
+      const int received = SSL_read(ssl, buffer, sizeof buffer);
+      if (received <= 0)
+        break;
+      request.append(buffer, received);
+      const qsizetype headerEnd = request.indexOf("\r\n\r\n");
+      if (expected < 0 && headerEnd >= 0) {
+        qsizetype contentLength = 0;
+        for (const QByteArray& line : request.left(headerEnd).split('\n'))
+          if (line.toLower().startsWith("content-length:"))
+            contentLength = line.mid(15).trimmed().toLongLong();
+        expected = headerEnd + 4 + contentLength;
+      }
+    }
+    QByteArray reply;
+    {
+      const std::lock_guard<std::mutex> lock(mMutex);
+      mRequests.append(request);
+      reply = "HTTP/1.1 " + QByteArray::number(mStatus) + " Reply\r\nContent-Type: application/json\r\n" +
+              "Content-Length: " + QByteArray::number(mBody.size()) + "\r\nConnection: close\r\n\r\n" + mBody;
+    }
+    SSL_write(ssl, reply.constData(), static_cast<int>(reply.size()));
+    SSL_shutdown(ssl);
+  }
+  SSL_free(ssl);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <openssl/ossl_typ.h>
+
+// A bare TLS server on a free loopback port that keeps every request exactly as it arrived
+// (request line, headers, body) and answers each with one fixed status and body. It lets the
+// tests see the bytes a client really sends.
+class TRawTlsServer
+{
+public:
+  ~TRawTlsServer();
+  QString Start(const QString& aChainFile, const QString& aKeyFile); // error text, empty on success
+  int Port() const { return mPort; }
+  void SetReply(int aStatus, const QByteArray& aBody);
+  QList<QByteArray> Requests() const;
+  int Connections() const { return mConnections; }
+
+private:
+  void Serve();
+  void HandleConnection(int aSocket);
+
+  SSL_CTX* mContext = nullptr;
+  int mListenSocket = -1;
+  int mPort = 0;
+  std::atomic<bool> mStop{false};
+  std::atomic<int> mConnections{0};
+  mutable std::mutex mMutex;
+  QList<QByteArray> mRequests;
+  int mStatus = 200;
+  QByteArray mBody = "{}";
+  std::thread mThread;
+};
