@@ -1,0 +1,31 @@
+#include "ProgramRun.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+QString ProjectProgramPath(const QString& aName)
+{
+  return QCoreApplication::applicationDirPath() + QLatin1Char('/') + aName;
+}
+
+TProgramRunResult RunProjectProgram(const QString& aName, const QStringList& aArguments,
+                                    const QByteArray& aStandardInput, int aTimeoutMs)
+{
+  QProcess process;
+  process.start(ProjectProgramPath(aName), aArguments);
+  TProgramRunResult result;
+  if (!process.waitForStarted(aTimeoutMs))
+    return result;
+  process.write(aStandardInput);
+  process.closeWriteChannel();
+  if (!process.waitForFinished(aTimeoutMs)) {
+    process.kill();
+    process.waitForFinished(5000);
+    return result;
+  }
+  result.Finished = process.exitStatus() == QProcess::NormalExit;
+  result.ExitCode = process.exitCode();
+  result.Out = QString::fromUtf8(process.readAllStandardOutput());
+  result.Error = QString::fromUtf8(process.readAllStandardError());
+  return result;
+}
