@@ -33,7 +33,8 @@ QString TVESKApi::CheckSchedulerMessage()
 }
 
 QString TVESKApi::GetDataMessage(const QString& aRequestId, const QString& aDatasourceType,
-                                 const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings, int aCount)
+                                 const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
+                                 int aCount)
 {
   TJsonWriter writer;
   writer.BeginObject();
@@ -99,17 +100,17 @@ QString TVESKApi::SetDatasourceSettingsLocalMessage(const QString& aIntegrationG
 
 QString TVESKApi::SignInMessage(const QString& aUserName, const QString& aPassword) const
 {
-  const QByteArray protectedPassword =
-      TDataProtection::Protect(TDataProtection::Utf16LeBytes(aPassword, false), TProtectionScope::eMachine,
-                               StorageEntropy());
+  const QByteArray protectedPassword = TDataProtection::Protect(
+      TDataProtection::Utf16LeBytes(aPassword, false), TProtectionScope::eMachine, StorageEntropy());
   TJsonWriter writer;
   writer.BeginObject();
   writer.Member(u"Command", u"SignIn");
   writer.Key(u"Params");
   writer.BeginObject();
   writer.Member(u"Username", aUserName);
-  writer.Member(u"Password",
-                protectedPassword.isEmpty() ? QString() : TDataProtection::EncodeBase64Lines(protectedPassword));
+  writer.Member(u"Password", protectedPassword.isEmpty()
+                                 ? QString()
+                                 : TDataProtection::EncodeBase64Lines(protectedPassword));
   writer.Member(u"Product", mBranding.Product);
   writer.Member(u"SigninMethod", mBranding.SigninMethod);
   writer.Member(u"PasswordEncryption", mBranding.PasswordEncryption);
@@ -296,8 +297,9 @@ void TVESKApi::ApplyProgress(const TJsonValue& aProgress, bool aRemoveFinished)
   if (integrationGuid.isEmpty())
     return;
   const QString status = TextMember(aProgress, u"TaskStatus");
-  const bool clears = status.isEmpty() || status == QLatin1String("Idle") ||
-                      (aRemoveFinished && (status == QLatin1String("Cancelled") || status == QLatin1String("Completed")));
+  const bool clears =
+      status.isEmpty() || status == QLatin1String("Idle") ||
+      (aRemoveFinished && (status == QLatin1String("Cancelled") || status == QLatin1String("Completed")));
   if (clears) {
     RemoveState(integrationGuid);
     return;
@@ -311,7 +313,8 @@ void TVESKApi::ApplyProgress(const TJsonValue& aProgress, bool aRemoveFinished)
     bool ok = false;
     const TJsonValue* progress = info->Find(u"Progress");
     const qint64 records = progress != nullptr ? progress->ToInt64(&ok) : 0;
-    state.ProgressInfoProgress = ok && records >= INT32_MIN && records <= INT32_MAX ? static_cast<qint32>(records) : -1;
+    state.ProgressInfoProgress =
+        ok && records >= INT32_MIN && records <= INT32_MAX ? static_cast<qint32>(records) : -1;
     const TJsonValue* percentage = info->Find(u"Percentage");
     const double percent = percentage != nullptr ? percentage->ToDouble(&ok) : 0.0;
     state.ProgressInfoPercentage = percentage != nullptr && ok ? percent : -1;
@@ -339,11 +342,13 @@ void TVESKApi::SimulatedProgressEvent(const QString& aIntegrationGuid, const QSt
 
 void TVESKApi::ClearCompletedMessages()
 {
-  std::erase_if(mVESKIntegrationStates,
-                [](const TStateEntry& aEntry) { return aEntry.second.TaskStatus == QLatin1String("Completed"); });
+  std::erase_if(mVESKIntegrationStates, [](const TStateEntry& aEntry) {
+    return aEntry.second.TaskStatus == QLatin1String("Completed");
+  });
 }
 
-TVESKIntegrationProgressInfoRecord TVESKApi::GetVESKIntegrationProgressInfo(const QString& aIntegrationGuid) const
+TVESKIntegrationProgressInfoRecord
+TVESKApi::GetVESKIntegrationProgressInfo(const QString& aIntegrationGuid) const
 {
   const auto found = FindState(aIntegrationGuid);
   return found != mVESKIntegrationStates.end() ? found->second : TVESKIntegrationProgressInfoRecord{};
@@ -370,16 +375,18 @@ void TVESKApi::RemoveState(const QString& aIntegrationGuid)
 
 std::vector<TVESKApi::TStateEntry>::iterator TVESKApi::FindState(const QString& aIntegrationGuid)
 {
-  return std::find_if(mVESKIntegrationStates.begin(), mVESKIntegrationStates.end(), [&](const TStateEntry& aEntry) {
-    return aEntry.first.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0;
-  });
+  return std::find_if(mVESKIntegrationStates.begin(), mVESKIntegrationStates.end(),
+                      [&](const TStateEntry& aEntry) {
+                        return aEntry.first.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0;
+                      });
 }
 
 std::vector<TVESKApi::TStateEntry>::const_iterator TVESKApi::FindState(const QString& aIntegrationGuid) const
 {
-  return std::find_if(mVESKIntegrationStates.begin(), mVESKIntegrationStates.end(), [&](const TStateEntry& aEntry) {
-    return aEntry.first.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0;
-  });
+  return std::find_if(mVESKIntegrationStates.begin(), mVESKIntegrationStates.end(),
+                      [&](const TStateEntry& aEntry) {
+                        return aEntry.first.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0;
+                      });
 }
 
 void TVESKApi::FireIntegrationStateChanged(const QString& aIntegrationGuid)

@@ -21,8 +21,8 @@ public:
   using TNotifyEvent = std::function<void(TVESKApi* aSender)>;
   using TStringEvent = std::function<void(TVESKApi* aSender, const QString& aText)>;
   // aResult is valid only while the event runs; nullptr when the message carried no result.
-  using TGetDataResponseEvent =
-      std::function<void(TVESKApi* aSender, const QString& aId, const TJsonValue* aResult, const QString& aError)>;
+  using TGetDataResponseEvent = std::function<void(TVESKApi* aSender, const QString& aId,
+                                                   const TJsonValue* aResult, const QString& aError)>;
   using TGetInfoResponseEvent = TGetDataResponseEvent;
 
   // The branding values the sign-in and extra-pass messages carry.
@@ -40,7 +40,8 @@ public:
   // Message builders.
   static QString CheckSchedulerMessage();
   static QString GetDataMessage(const QString& aRequestId, const QString& aDatasourceType,
-                                const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings, int aCount);
+                                const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
+                                int aCount);
   static QString GetInfoMessage(const QString& aRequestId, const QString& aDatasourceType,
                                 const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
                                 const QString& aInfo);
@@ -79,7 +80,10 @@ public:
   void OnGetInfoResponse(TGetInfoResponseEvent aEvent) { mGetInfoResponseEvent = std::move(aEvent); }
   void OnIntegrationStateChanged(TStringEvent aEvent) { mIntegrationStateChangedEvent = std::move(aEvent); }
   void OnSendSigninData(TNotifyEvent aEvent) { mSendSigninDataEvent = std::move(aEvent); }
-  void OnSetLocalDatasourceSettings(TStringEvent aEvent) { mSetLocalDatasourceSettingsEvent = std::move(aEvent); }
+  void OnSetLocalDatasourceSettings(TStringEvent aEvent)
+  {
+    mSetLocalDatasourceSettingsEvent = std::move(aEvent);
+  }
   void OnShowLogs(TNotifyEvent aEvent) { mShowLogsEvent = std::move(aEvent); }
   void OnStateChanged(TNotifyEvent aEvent) { mStateChangedEvent = std::move(aEvent); }
 
@@ -98,7 +102,11 @@ private:
   std::vector<TStateEntry>::iterator FindState(const QString& aIntegrationGuid);
   std::vector<TStateEntry>::const_iterator FindState(const QString& aIntegrationGuid) const;
 
-  void FireNotify(const TNotifyEvent& aEvent) { if (aEvent) aEvent(this); }
+  void FireNotify(const TNotifyEvent& aEvent)
+  {
+    if (aEvent)
+      aEvent(this);
+  }
   void FireIntegrationStateChanged(const QString& aIntegrationGuid);
 
   TBrandingValues mBranding;

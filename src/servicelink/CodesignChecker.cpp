@@ -1,0 +1,230 @@
+#include "servicelink/CodesignChecker.h"
+
+#include "platform/ServiceControl.h"
+#include "servicelink/ProcessPathCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+
+namespace {
+
+template <typename T, void (*Free)(T*)> struct TOpenSslDeleter
+{
+  void operator()(T* aObject) const { Free(aObject); }
+};
+using TBio = std::unique_ptr<BIO, TOpenSslDeleter<BIO, BIO_free_all>>;
+using TCms = std::unique_ptr<CMS_ContentInfo, TOpenSslDeleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
+using TStore = std::unique_ptr<X509_STORE, TOpenSslDeleter<X509_STORE, X509_STORE_free>>;
+
+void FreeCertificates(STACK_OF(X509) * aCertificates)
+{
+  sk_X509_pop_free(aCertificates, X509_free);
+}
+void FreeSignerStack(STACK_OF(X509) * aCertificates)
+{
+  sk_X509_free(aCertificates); // CMS_get0_signers: the certificates belong to the message
+}
+using TCertificates = std::unique_ptr<STACK_OF(X509), TOpenSslDeleter<STACK_OF(X509), FreeCertificates>>;
+using TSigners = std::unique_ptr<STACK_OF(X509), TOpenSslDeleter<STACK_OF(X509), FreeSignerStack>>;
+
+QString OpenSslErrors()
+{
+  QStringList texts;
+  while (const unsigned long code = ERR_get_error()) {
+    char text[256] = {};
+    ERR_error_string_n(code, text, sizeof(text));
+    texts << QString::fromLatin1(text);
+  }
+  return texts.join(QStringLiteral("; "));
+}
+
+TStore TrustedRoots()
+{
+  TStore store(X509_STORE_new());
+  if (!store)
+    return store;
+  X509_STORE_set_default_paths(store.get());
+  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_TRUSTED_ROOTS"));
+  if (!folder.isEmpty()) {
+    const QDir directory(folder);
+    for (const QFileInfo& entry : directory.entryInfoList(QDir::Files | QDir::Readable, QDir::Name))
+      X509_STORE_load_file(store.get(), QFile::encodeName(entry.absoluteFilePath()).constData());
+  }
+  // The chain is checked for trust here; what the signer may do is checked below (code signing).
+  X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
+  ERR_clear_error();
+  return store;
+}
+
+QString CommonName(X509* aCertificate)
+{
+  const X509_NAME* subject = X509_get_subject_name(aCertificate);
+  const int index = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
+  if (index < 0)
+    return QString();
+  const ASN1_STRING* data = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index));
+  unsigned char* utf8 = nullptr;
+  const int length = ASN1_STRING_to_UTF8(&utf8, data);
+  if (length < 0)
+    return QString();
+  const QString name = QString::fromUtf8(reinterpret_cast<const char*>(utf8), length);
+  OPENSSL_free(utf8);
+  return name;
+}
+
+} // namespace
+
+QStringList TCodesignChecker::AcceptedPublishers()
+{
+  const QString setting = QString::fromUtf8(qgetenv("CORVANTI_ACCEPTED_PUBLISHERS"));
+  if (setting.trimmed().isEmpty())
+    return {QStringLiteral("Corvanti (Brandell BV)"), QStringLiteral("Veldano Communications B.V.")};
+  QStringList names;
+  for (const QString& name : setting.split(QLatin1Char(',')))
+    if (!name.trimmed().isEmpty())
+      names << name.trimmed();
+  return names;
+}
+
+QString TCodesignChecker::ExecutablePath(qint64 aProcessId, TProcessPathCache* aCache,
+                                         bool* aFromProcessImage)
+{
+  if (aFromProcessImage != nullptr)
+    *aFromProcessImage = false;
+  if (aProcessId <= 0)
+    return QString();
+  if (aCache != nullptr) {
+    const QString cached = aCache->Find(aProcessId);
+    if (!cached.isEmpty())
+      return cached;
+  }
+  QString path = TServiceControl::RegisteredCommandLine(aProcessId);
+  path.remove(QLatin1Char('"'));
+  if (!path.isEmpty()) {
+    if (aCache != nullptr)
+      aCache->Store(aProcessId, path);
+    return path;
+  }
+  path = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(aProcessId));
+  if (!path.isEmpty() && aFromProcessImage != nullptr)
+    *aFromProcessImage = true;
+  return path;
+}
+
+QString TCodesignChecker::SignerName(const QString& aFilePath, QString* aError)
+{
+  return VerifiedSigner(aFilePath, aFilePath + QStringLiteral(".p7s"), aError);
+}
+
+QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QString& aSignaturePath,
+                                         QString* aError)
+{
+  auto fail = [&](const QString& aText) {
+    if (aError != nullptr)
+      *aError = aText;
+    ERR_clear_error();
+    return QString();
+  };
+  QFile signatureFile(aSignaturePath);
+  if (!signatureFile.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("no signature \"%1\"").arg(aSignaturePath));
+  QByteArray signature = signatureFile.read(4 * 1024 * 1024);
+  if (signature.startsWith("-----BEGIN")) {
+    // PEM form: the Base64 lines between the armour lines.
+    QByteArray body;
+    for (const QByteArray& line : signature.split('\n'))
+      if (!line.startsWith("-----"))
+        body += line.trimmed();
+    signature = QByteArray::fromBase64(body);
+  }
+  TBio signatureBio(BIO_new_mem_buf(signature.constData(), int(signature.size())));
+  TCms cms(d2i_CMS_bio(signatureBio.get(), nullptr));
+  if (!cms)
+    return fail(QStringLiteral("\"%1\" is not a CMS signature").arg(aSignaturePath));
+  if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+    return fail(QStringLiteral("\"%1\" is not a signed-data signature").arg(aSignaturePath));
+  const TCertificates certificates(CMS_get1_certs(cms.get()));
+  const int certificateCount = certificates ? sk_X509_num(certificates.get()) : 0;
+  if (certificateCount != 1)
+    return fail(
+        QStringLiteral("the signature holds %1 certificates; exactly one is expected").arg(certificateCount));
+  if (sk_CMS_SignerInfo_num(CMS_get0_SignerInfos(cms.get())) != 1)
+    return fail(QStringLiteral("the signature must have exactly one signer"));
+
+  TStore store = TrustedRoots();
+  if (!store)
+    return fail(QStringLiteral("cannot set up the trusted roots"));
+  TBio content(BIO_new_file(QFile::encodeName(aContentPath).constData(), "rb"));
+  if (!content)
+    return fail(QStringLiteral("cannot read \"%1\"").arg(aContentPath));
+  if (CMS_verify(cms.get(), nullptr, store.get(), content.get(), nullptr, CMS_BINARY) != 1)
+    return fail(QStringLiteral("the signature does not verify: %1").arg(OpenSslErrors()));
+  const TSigners signers(CMS_get0_signers(cms.get()));
+  if (!signers || sk_X509_num(signers.get()) != 1)
+    return fail(QStringLiteral("the signer's certificate is missing"));
+  X509* signer = sk_X509_value(signers.get(), 0);
+  if ((X509_get_extension_flags(signer) & EXFLAG_XKUSAGE) != 0 &&
+      (X509_get_extended_key_usage(signer) & XKU_CODE_SIGN) == 0)
+    return fail(QStringLiteral("the signer's certificate is not for code signing"));
+  const QString name = CommonName(signer);
+  if (name.isEmpty())
+    return fail(QStringLiteral("the signer's certificate has no common name"));
+  return name;
+}
+
+TCodesignChecker::TResult TCodesignChecker::CheckSigned(const QString& aContentPath,
+                                                        const QString& aExecutablePath)
+{
+  TResult result;
+  result.ExecutablePath = aExecutablePath;
+  QString error;
+  result.SignerName = VerifiedSigner(aContentPath, aExecutablePath + QStringLiteral(".p7s"), &error);
+  if (result.SignerName.isEmpty()) {
+    result.Reason = error;
+    return result;
+  }
+  if (!AcceptedPublishers().contains(result.SignerName, Qt::CaseSensitive)) {
+    result.Reason = QStringLiteral("signer \"%1\" is not an accepted publisher").arg(result.SignerName);
+    return result;
+  }
+  result.Accepted = true;
+  return result;
+}
+
+TCodesignChecker::TResult TCodesignChecker::CheckFile(const QString& aFilePath)
+{
+  if (aFilePath.isEmpty()) {
+    TResult result;
+    result.Reason = QStringLiteral("no executable path");
+    return result;
+  }
+  return CheckSigned(aFilePath, aFilePath);
+}
+
+TCodesignChecker::TResult TCodesignChecker::CheckProcess(qint64 aProcessId, TProcessPathCache* aCache)
+{
+  TResult result;
+  if (aProcessId <= 0) {
+    result.Reason = QStringLiteral("process id 0");
+    return result;
+  }
+  bool fromProcessImage = false;
+  const QString path = ExecutablePath(aProcessId, aCache, &fromProcessImage);
+  if (path.isEmpty()) {
+    result.Reason = QStringLiteral("no executable path for process %1").arg(aProcessId);
+    return result;
+  }
+  // For a process found through /proc the bytes checked are those of its running image, so a
+  // file swapped in after the start cannot stand in for it.
+  return CheckSigned(fromProcessImage ? QStringLiteral("/proc/%1/exe").arg(aProcessId) : path, path);
+}

@@ -1,0 +1,173 @@
+#include "servicelink/PipeClient.h"
+
+#include "servicelink/CodesignChecker.h"
+#include "servicelink/PipePath.h"
+#include "servicelink/ProcessPathCache.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A connected socket to the pipe, or -1 with aError set.
+int OpenPipe(const QString& aPath, QString& aError)
+{
+  const QString socketPath = TPipePath::SocketPath(aPath, &aError);
+  if (socketPath.isEmpty())
+    return -1;
+  const QByteArray path = QFile::encodeName(socketPath);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (descriptor < 0) {
+    aError = QString::fromLocal8Bit(std::strerror(errno));
+    return -1;
+  }
+  int result = 0;
+  do {
+    result = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    aError = QStringLiteral("Cannot open the pipe \"%1\": %2")
+                 .arg(aPath, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+bool WriteAll(int aDescriptor, const QByteArray& aBytes)
+{
+  qsizetype written = 0;
+  while (written < aBytes.size()) {
+    const ssize_t count =
+        ::send(aDescriptor, aBytes.constData() + written, size_t(aBytes.size() - written), MSG_NOSIGNAL);
+    if (count < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    written += count;
+  }
+  return true;
+}
+
+QByteArray Encode(const QString& aData, QStringConverter::Encoding aEncoding)
+{
+  QStringEncoder encoder(aEncoding);
+  return encoder.encode(aData);
+}
+
+// Writes one whole message and ends it; the number of bytes, 0 on any failure.
+qint64 WriteMessage(int aDescriptor, const QByteArray& aBytes)
+{
+  if (!WriteAll(aDescriptor, aBytes))
+    return 0;
+  ::shutdown(aDescriptor, SHUT_WR);
+  return aBytes.size();
+}
+
+} // namespace
+
+TProcessPathCache& TPipeClient::ProcessServicePaths()
+{
+  static TProcessPathCache cache;
+  return cache;
+}
+
+void TPipeClient::ClearPipeClientProcessServicePaths()
+{
+  ProcessServicePaths().Clear();
+}
+
+QString TPipeClient::SendData(const QString& aData, QByteArray* aReply) const
+{
+  return SendData(mPath, aData, aReply);
+}
+
+QString TPipeClient::SendData(const QString& aPath, const QString& aData, QByteArray* aReply)
+{
+  QString error;
+  const int descriptor = OpenPipe(aPath, error);
+  if (descriptor < 0)
+    return error;
+  const QByteArray bytes = Encode(aData, QStringConverter::Utf16LE);
+  if (!WriteAll(descriptor, bytes)) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(descriptor);
+    return error;
+  }
+  ::shutdown(descriptor, SHUT_WR);
+  char reply[4] = {};
+  qsizetype received = 0;
+  while (received < qsizetype(sizeof(reply))) {
+    const ssize_t count = ::recv(descriptor, reply + received, sizeof(reply) - size_t(received), 0);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count < 0) {
+      error = QString::fromLocal8Bit(std::strerror(errno));
+      break;
+    }
+    if (count == 0)
+      break;
+    received += count;
+  }
+  ::close(descriptor);
+  if (error.isEmpty() && received == 0)
+    error = QString::fromLocal8Bit(std::strerror(EPIPE)); // the server ended without answering
+  if (aReply != nullptr)
+    *aReply = QByteArray(reply, received);
+  return error;
+}
+
+bool TPipeClient::WriteData(const QString& aData) const
+{
+  return WriteData(mPath, aData);
+}
+
+bool TPipeClient::WriteData(const QString& aPath, const QString& aData)
+{
+  return WriteData(aPath, aData, QStringConverter::Utf16LE) > 0;
+}
+
+qint64 TPipeClient::WriteData(const QString& aPath, const QString& aData,
+                              QStringConverter::Encoding aEncoding)
+{
+  const QByteArray bytes = Encode(aData, aEncoding);
+  if (bytes.isEmpty())
+    return 0;
+  QString error;
+  const int descriptor = OpenPipe(aPath, error);
+  if (descriptor < 0)
+    return 0;
+  const qint64 written = WriteMessage(descriptor, bytes);
+  ::close(descriptor);
+  return written;
+}
+
+qint64 TPipeClient::WriteDataCheckCertCompany(const QString& aPath, const QString& aData,
+                                              QStringConverter::Encoding aEncoding)
+{
+  QString error;
+  const int descriptor = OpenPipe(aPath, error);
+  if (descriptor < 0)
+    return 0;
+  qint64 written = 0;
+  ucred credentials{};
+  socklen_t size = sizeof(credentials);
+  if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid > 0 &&
+      TCodesignChecker::CheckProcess(credentials.pid, &ProcessServicePaths()).Accepted) {
+    const QByteArray bytes = Encode(aData, aEncoding);
+    if (!bytes.isEmpty())
+      written = WriteMessage(descriptor, bytes);
+  }
+  ::close(descriptor);
+  return written;
+}

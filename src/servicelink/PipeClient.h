@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringConverter>
+
+class TProcessPathCache;
+
+// Writing to another program's pipe. Every write opens the pipe, writes one message, ends its
+// half of the connection and closes; nothing waits for the server's acknowledgement except
+// SendData, which reads the 4-byte answer.
+class TPipeClient
+{
+public:
+  explicit TPipeClient(QString aPath) : mPath(std::move(aPath)) {}
+
+  const QString& Path() const { return mPath; }
+
+  // One call-and-reply exchange: writes the text's UTF-16 bytes and reads an answer of up to
+  // 4 bytes into aReply. Returns the system's error text, empty on success.
+  QString SendData(const QString& aData, QByteArray* aReply = nullptr) const;
+  static QString SendData(const QString& aPath, const QString& aData, QByteArray* aReply = nullptr);
+
+  // Whether any byte was written (UTF-16LE). An empty text writes nothing and answers false.
+  bool WriteData(const QString& aData) const;
+  static bool WriteData(const QString& aPath, const QString& aData);
+  // The number of bytes written; 0 when the pipe cannot be opened or the write fails.
+  static qint64 WriteData(const QString& aPath, const QString& aData, QStringConverter::Encoding aEncoding);
+  // As WriteData, but only to a pipe whose serving process passes the signer check.
+  static qint64 WriteDataCheckCertCompany(const QString& aPath, const QString& aData,
+                                          QStringConverter::Encoding aEncoding);
+
+  // The process-wide cache of the serving processes' executable paths.
+  static TProcessPathCache& ProcessServicePaths();
+  static void ClearPipeClientProcessServicePaths();
+
+private:
+  QString mPath;
+};

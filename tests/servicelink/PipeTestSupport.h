@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// Pumps the Qt event loop until aDone answers true or aMilliseconds pass; answers aDone().
+bool WaitUntil(const std::function<bool()>& aDone, int aMilliseconds = 15000);
+
+// Runs a program to its end (bounded); answers its exit code, -1 when it did not finish.
+int RunProgram(const QString& aProgram, const QStringList& aArguments, QByteArray* aOutput = nullptr);
+
+// A private folder for pipes, keys and hives, set into the environment for this process and the
+// helpers it starts.
+class TPipeTestEnvironment
+{
+public:
+  TPipeTestEnvironment();
+  ~TPipeTestEnvironment();
+  QString Path(const QString& aName) const { return mFolder.filePath(aName); }
+
+private:
+  QTemporaryDir mFolder;
+};
