@@ -34,7 +34,8 @@ QString Prepare()
 {
   QString error = gState->Harness.Prepare();
   if (error.isEmpty())
-    error = gState->Server.Start(gState->Harness, gState->Harness.CertificateFile(QStringLiteral("localhost-chain.pem")));
+    error = gState->Server.Start(gState->Harness,
+                                 gState->Harness.CertificateFile(QStringLiteral("localhost-chain.pem")));
   if (!error.isEmpty())
     return error;
   TWebapiClient2018 client(gState->Harness.Pins());
@@ -49,16 +50,17 @@ QString Prepare()
     gState->Token = token->Text();
     for (int index = 0; index < RecognitionCount; ++index) {
       const QString command =
-          QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"ApplicationName\":"
-                         "\"Recognition %3\",\"NumberSettings\":{\"CountryCode\":\"31\",\"AreaCode\":\"20\"},"
-                         "\"NotificationTemplate\":{\"Header\":\"$(Name)\",\"Body\":[\"$(Company)\",\"$(City)\"]},"
-                         "\"DatasourceType\":\"csv\",\"DatasourceFields\":[{\"FieldLabel\":\"Name\",\"Identifier\":"
-                         "\"name\",\"FieldType\":\"Name\"},{\"FieldLabel\":\"Phone\",\"Identifier\":\"phone\","
-                         "\"FieldType\":\"Phone number\"}],\"DatasourceSettings\":{\"File\":\"contacts.csv\"},"
-                         "\"Scripts\":[{\"Name\":\"Open CRM\",\"ScriptType\":\"OpenWebPage\",\"WebPage\":"
-                         "\"https:\\/\\/crm.example\\/?q=#(Caller number)\",\"CSDParams\":{},\"Keystrokes\":[],"
-                         "\"RecognitionFields\":{},\"CallFields\":{}}],\"WizardSettings\":{},\"AutoUpdateFlags\":"
-                         "\"day\",\"Enabled\":true},\"ComputerName\":\"BENCH\",\"WindowsUserName\":\"bench\"}")
+          QStringLiteral(
+              "{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"ApplicationName\":"
+              "\"Recognition %3\",\"NumberSettings\":{\"CountryCode\":\"31\",\"AreaCode\":\"20\"},"
+              "\"NotificationTemplate\":{\"Header\":\"$(Name)\",\"Body\":[\"$(Company)\",\"$(City)\"]},"
+              "\"DatasourceType\":\"csv\",\"DatasourceFields\":[{\"FieldLabel\":\"Name\",\"Identifier\":"
+              "\"name\",\"FieldType\":\"Name\"},{\"FieldLabel\":\"Phone\",\"Identifier\":\"phone\","
+              "\"FieldType\":\"Phone number\"}],\"DatasourceSettings\":{\"File\":\"contacts.csv\"},"
+              "\"Scripts\":[{\"Name\":\"Open CRM\",\"ScriptType\":\"OpenWebPage\",\"WebPage\":"
+              "\"https:\\/\\/crm.example\\/?q=#(Caller number)\",\"CSDParams\":{},\"Keystrokes\":[],"
+              "\"RecognitionFields\":{},\"CallFields\":{}}],\"WizardSettings\":{},\"AutoUpdateFlags\":"
+              "\"day\",\"Enabled\":true},\"ComputerName\":\"BENCH\",\"WindowsUserName\":\"bench\"}")
               .arg(gState->Harness.UserGuid(), gState->Harness.TenantGuid())
               .arg(index);
       client.Post(base + QStringLiteral("api/integration"), gState->Token, command, 10000);
@@ -79,11 +81,14 @@ void BM_WebapiClient2018FreshConnections(benchmark::State& aState)
     gState->ListBytes = list.size();
     benchmark::DoNotOptimize(list);
   }
-  aState.counters["requests/s"] = benchmark::Counter(static_cast<double>(aState.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  aState.counters["requests/s"] =
+      benchmark::Counter(static_cast<double>(aState.iterations()), benchmark::Counter::kIsRate);
   aState.counters["reply_bytes"] = static_cast<double>(gState->ListBytes);
 }
-BENCHMARK(BM_WebapiClient2018FreshConnections)->Iterations(RequestCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebapiClient2018FreshConnections)
+    ->Iterations(RequestCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 size_t Collect(char* aData, size_t aSize, size_t aCount, void* aBuffer)
 {
@@ -104,8 +109,9 @@ void BM_CurlOneReusedConnection(benchmark::State& aState)
   curl_easy_setopt(curl, CURLOPT_CAINFO, rootFile.constData());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
-                                                 static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                   static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                       static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
   long connects = 0;
   for (auto _ : aState) {
     body.clear();
@@ -118,8 +124,8 @@ void BM_CurlOneReusedConnection(benchmark::State& aState)
     connects += newConnections;
     benchmark::DoNotOptimize(body);
   }
-  aState.counters["requests/s"] = benchmark::Counter(static_cast<double>(aState.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  aState.counters["requests/s"] =
+      benchmark::Counter(static_cast<double>(aState.iterations()), benchmark::Counter::kIsRate);
   aState.counters["connections"] = static_cast<double>(connects);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);

@@ -63,10 +63,10 @@ TCertificate MakeCertificate(const char* aCommonName, EVP_PKEY* aKey, X509* aIss
   X509_gmtime_adj(X509_getm_notAfter(raw), aNotAfterSeconds);
   X509_set_pubkey(raw, aKey);
   X509_NAME* name = X509_get_subject_name(raw);
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Corvanti development"),
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("Corvanti development"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(aCommonName),
                              -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(aCommonName), -1, -1,
-                             0);
   X509* issuer = aIssuer != nullptr ? aIssuer : raw;
   X509_set_issuer_name(raw, X509_get_subject_name(issuer));
   bool extensionsOk = true;
@@ -142,12 +142,12 @@ QString TVendorCertificates::Generate(const QString& aFolder)
     return QStringLiteral("cannot generate keys");
 
   const long tenYears = 3650 * Day;
-  TCertificate root = MakeCertificate("Corvanti Development Root", rootKey.get(), nullptr, nullptr, true, -Day,
-                                      tenYears);
-  TCertificate intermediate = MakeCertificate("Corvanti Development Intermediate", intermediateKey.get(), root.get(),
-                                              rootKey.get(), true, -Day, tenYears);
-  TCertificate untrustedRoot = MakeCertificate("Unpinned Root", untrustedRootKey.get(), nullptr, nullptr, true,
-                                               -Day, tenYears);
+  TCertificate root =
+      MakeCertificate("Corvanti Development Root", rootKey.get(), nullptr, nullptr, true, -Day, tenYears);
+  TCertificate intermediate = MakeCertificate("Corvanti Development Intermediate", intermediateKey.get(),
+                                              root.get(), rootKey.get(), true, -Day, tenYears);
+  TCertificate untrustedRoot =
+      MakeCertificate("Unpinned Root", untrustedRootKey.get(), nullptr, nullptr, true, -Day, tenYears);
   TCertificate untrustedIntermediate =
       MakeCertificate("Unpinned Intermediate", untrustedIntermediateKey.get(), untrustedRoot.get(),
                       untrustedRootKey.get(), true, -Day, tenYears);
@@ -165,26 +165,28 @@ QString TVendorCertificates::Generate(const QString& aFolder)
     long NotAfter;
   };
   const std::vector<TLeaf> leaves = {
-      {"localhost-chain.pem", "localhost", intermediate.get(), intermediateKey.get(), root.get(), -Day, 825 * Day},
+      {"localhost-chain.pem", "localhost", intermediate.get(), intermediateKey.get(), root.get(), -Day,
+       825 * Day},
       {"untrusted-chain.pem", "localhost", untrustedIntermediate.get(), untrustedIntermediateKey.get(),
        untrustedRoot.get(), -Day, 825 * Day},
-      {"expired-chain.pem", "localhost", intermediate.get(), intermediateKey.get(), root.get(), -30 * Day, -Day},
-      {"wildcard-chain.pem", "*.corvanti.localhost", intermediate.get(), intermediateKey.get(), root.get(), -Day,
-       825 * Day},
+      {"expired-chain.pem", "localhost", intermediate.get(), intermediateKey.get(), root.get(), -30 * Day,
+       -Day},
+      {"wildcard-chain.pem", "*.corvanti.localhost", intermediate.get(), intermediateKey.get(), root.get(),
+       -Day, 825 * Day},
       {"otherhost-chain.pem", "other.localhost", intermediate.get(), intermediateKey.get(), root.get(), -Day,
        825 * Day},
   };
   for (const TLeaf& leaf : leaves) {
-    TCertificate certificate = MakeCertificate(leaf.CommonName, leafKey.get(), leaf.Issuer, leaf.IssuerKey, false,
-                                               leaf.NotBefore, leaf.NotAfter);
+    TCertificate certificate = MakeCertificate(leaf.CommonName, leafKey.get(), leaf.Issuer, leaf.IssuerKey,
+                                               false, leaf.NotBefore, leaf.NotAfter);
     if (!certificate)
       return QStringLiteral("cannot make the certificate %1").arg(QString::fromLatin1(leaf.File));
     if (!WriteFile(folder, QString::fromLatin1(leaf.File),
                    ToPem(certificate.get()) + ToPem(leaf.Issuer) + ToPem(leaf.Root)))
       return QStringLiteral("cannot write %1").arg(folder.filePath(QString::fromLatin1(leaf.File)));
   }
-  const QString pins =
-      TTlsPeerVerifier::Fingerprint(root.get()) + QLatin1Char(',') + TTlsPeerVerifier::Fingerprint(intermediate.get());
+  const QString pins = TTlsPeerVerifier::Fingerprint(root.get()) + QLatin1Char(',') +
+                       TTlsPeerVerifier::Fingerprint(intermediate.get());
   if (!WriteFile(folder, QStringLiteral("root.pem"), ToPem(root.get())) ||
       !WriteFile(folder, QStringLiteral("intermediate.pem"), ToPem(intermediate.get())) ||
       !WriteFile(folder, QStringLiteral("untrusted-root.pem"), ToPem(untrustedRoot.get())) ||

@@ -12,7 +12,8 @@
 //   expired-chain.pem                                   expired leaf "localhost" + intermediate + root
 //   wildcard-chain.pem                                  leaf "*.corvanti.localhost" + intermediate + root
 //   otherhost-chain.pem                                 leaf "other.localhost" + intermediate + root
-//   pins.txt                                            fingerprints of root and intermediate, comma-separated
+//   pins.txt                                            fingerprints of root and intermediate,
+//   comma-separated
 class TVendorCertificates
 {
 public:

@@ -32,13 +32,15 @@ public:
   {
     const QByteArray utf8 = aText.toUtf8();
     if (mStatement != nullptr)
-      sqlite3_bind_text(mStatement, ++mIndex, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(mStatement, ++mIndex, utf8.constData(), static_cast<int>(utf8.size()),
+                        SQLITE_TRANSIENT);
     return *this;
   }
   TStatement& Bind(const QByteArray& aBlob)
   {
     if (mStatement != nullptr)
-      sqlite3_bind_blob(mStatement, ++mIndex, aBlob.constData(), static_cast<int>(aBlob.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_blob(mStatement, ++mIndex, aBlob.constData(), static_cast<int>(aBlob.size()),
+                        SQLITE_TRANSIENT);
     return *this;
   }
   TStatement& Bind(std::int64_t aValue)
@@ -58,8 +60,9 @@ public:
   QByteArray Blob(int aColumn) const
   {
     const void* data = sqlite3_column_blob(mStatement, aColumn);
-    return data != nullptr ? QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(mStatement, aColumn))
-                           : QByteArray();
+    return data != nullptr
+               ? QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(mStatement, aColumn))
+               : QByteArray();
   }
   std::int64_t Integer(int aColumn) const { return sqlite3_column_int64(mStatement, aColumn); }
 
@@ -136,30 +139,33 @@ QString TVendorDatabase::Open(const QString& aPath)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
   if (sqlite3_open_v2(aPath.toUtf8().constData(), &mDatabase,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK)
-    return QStringLiteral("cannot open the database %1: %2").arg(aPath, QString::fromUtf8(sqlite3_errmsg(mDatabase)));
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK)
+    return QStringLiteral("cannot open the database %1: %2")
+        .arg(aPath, QString::fromUtf8(sqlite3_errmsg(mDatabase)));
   sqlite3_busy_timeout(mDatabase, 5000);
-  return Execute("PRAGMA journal_mode=WAL;"
-                 "CREATE TABLE IF NOT EXISTS tenants(guid TEXT PRIMARY KEY, name TEXT NOT NULL, "
-                 "  api_settings TEXT NOT NULL DEFAULT '');"
-                 "CREATE TABLE IF NOT EXISTS users(guid TEXT PRIMARY KEY, tenant_guid TEXT NOT NULL "
-                 "  REFERENCES tenants(guid), username TEXT NOT NULL UNIQUE COLLATE NOCASE, email TEXT NOT NULL, "
-                 "  salt BLOB NOT NULL, password_hash BLOB NOT NULL, iterations INTEGER NOT NULL);"
-                 "CREATE TABLE IF NOT EXISTS tokens(token_digest TEXT PRIMARY KEY, user_guid TEXT NOT NULL, "
-                 "  expires_utc INTEGER NOT NULL);"
-                 "CREATE TABLE IF NOT EXISTS integrations(guid TEXT NOT NULL, tenant_guid TEXT NOT NULL, "
-                 "  user_guid TEXT NOT NULL, settings BLOB NOT NULL, computer_name TEXT NOT NULL DEFAULT '', "
-                 "  windows_user TEXT NOT NULL DEFAULT '', progress_key TEXT NOT NULL UNIQUE, "
-                 "  task_status TEXT NOT NULL DEFAULT 'Idle', last_update_remark TEXT NOT NULL DEFAULT '', "
-                 "  created_utc INTEGER NOT NULL, last_update_started_utc INTEGER NOT NULL DEFAULT 0, "
-                 "  last_update_finished_utc INTEGER NOT NULL DEFAULT 0, next_update_utc INTEGER NOT NULL DEFAULT 0, "
-                 "  synchronized_utc INTEGER NOT NULL DEFAULT 0, record_count INTEGER NOT NULL DEFAULT -1, "
-                 "  PRIMARY KEY(tenant_guid, user_guid, guid));"
-                 "CREATE TABLE IF NOT EXISTS logs(id INTEGER PRIMARY KEY, user_guid TEXT, tenant_guid TEXT, "
-                 "  email TEXT, client_time TEXT, message_type TEXT, message TEXT, received_utc INTEGER);"
-                 "CREATE TABLE IF NOT EXISTS products(product TEXT NOT NULL COLLATE NOCASE, application TEXT NOT NULL "
-                 "  COLLATE NOCASE, current_version TEXT NOT NULL, update_link TEXT NOT NULL DEFAULT '', "
-                 "  beta_versions TEXT NOT NULL DEFAULT '', PRIMARY KEY(product, application));");
+  return Execute(
+      "PRAGMA journal_mode=WAL;"
+      "CREATE TABLE IF NOT EXISTS tenants(guid TEXT PRIMARY KEY, name TEXT NOT NULL, "
+      "  api_settings TEXT NOT NULL DEFAULT '');"
+      "CREATE TABLE IF NOT EXISTS users(guid TEXT PRIMARY KEY, tenant_guid TEXT NOT NULL "
+      "  REFERENCES tenants(guid), username TEXT NOT NULL UNIQUE COLLATE NOCASE, email TEXT NOT NULL, "
+      "  salt BLOB NOT NULL, password_hash BLOB NOT NULL, iterations INTEGER NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS tokens(token_digest TEXT PRIMARY KEY, user_guid TEXT NOT NULL, "
+      "  expires_utc INTEGER NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS integrations(guid TEXT NOT NULL, tenant_guid TEXT NOT NULL, "
+      "  user_guid TEXT NOT NULL, settings BLOB NOT NULL, computer_name TEXT NOT NULL DEFAULT '', "
+      "  windows_user TEXT NOT NULL DEFAULT '', progress_key TEXT NOT NULL UNIQUE, "
+      "  task_status TEXT NOT NULL DEFAULT 'Idle', last_update_remark TEXT NOT NULL DEFAULT '', "
+      "  created_utc INTEGER NOT NULL, last_update_started_utc INTEGER NOT NULL DEFAULT 0, "
+      "  last_update_finished_utc INTEGER NOT NULL DEFAULT 0, next_update_utc INTEGER NOT NULL DEFAULT 0, "
+      "  synchronized_utc INTEGER NOT NULL DEFAULT 0, record_count INTEGER NOT NULL DEFAULT -1, "
+      "  PRIMARY KEY(tenant_guid, user_guid, guid));"
+      "CREATE TABLE IF NOT EXISTS logs(id INTEGER PRIMARY KEY, user_guid TEXT, tenant_guid TEXT, "
+      "  email TEXT, client_time TEXT, message_type TEXT, message TEXT, received_utc INTEGER);"
+      "CREATE TABLE IF NOT EXISTS products(product TEXT NOT NULL COLLATE NOCASE, application TEXT NOT NULL "
+      "  COLLATE NOCASE, current_version TEXT NOT NULL, update_link TEXT NOT NULL DEFAULT '', "
+      "  beta_versions TEXT NOT NULL DEFAULT '', PRIMARY KEY(product, application));");
 }
 
 QString TVendorDatabase::NewGuid()
@@ -194,8 +200,9 @@ QString TVendorDatabase::AddUser(const QString& aTenantGuid, const QString& aUse
     return QStringLiteral("cannot derive the password hash");
   const std::lock_guard<std::mutex> lock(mMutex);
   aUserGuid = NewGuid();
-  TStatement statement(mDatabase, "INSERT INTO users(guid, tenant_guid, username, email, salt, password_hash, "
-                                  "iterations) VALUES(?, ?, ?, ?, ?, ?, ?)");
+  TStatement statement(mDatabase,
+                       "INSERT INTO users(guid, tenant_guid, username, email, salt, password_hash, "
+                       "iterations) VALUES(?, ?, ?, ?, ?, ?, ?)");
   if (!statement.Bind(aUserGuid)
            .Bind(aTenantGuid)
            .Bind(aUserName)
@@ -231,10 +238,11 @@ std::optional<TVendorDatabase::TUser> TVendorDatabase::Authenticate(const QStrin
   int iterations = 0;
   {
     const std::lock_guard<std::mutex> lock(mMutex);
-    TStatement statement(mDatabase, "SELECT users.guid, users.tenant_guid, tenants.name, users.username, users.email, "
-                                    "tenants.api_settings, users.salt, users.password_hash, users.iterations "
-                                    "FROM users JOIN tenants ON tenants.guid = users.tenant_guid "
-                                    "WHERE users.username = ?");
+    TStatement statement(mDatabase,
+                         "SELECT users.guid, users.tenant_guid, tenants.name, users.username, users.email, "
+                         "tenants.api_settings, users.salt, users.password_hash, users.iterations "
+                         "FROM users JOIN tenants ON tenants.guid = users.tenant_guid "
+                         "WHERE users.username = ?");
     if (statement.Bind(aUserName).Step() != SQLITE_ROW)
       return std::nullopt;
     user = {statement.Text(0), statement.Text(1), statement.Text(2),
@@ -267,10 +275,11 @@ TVendorDatabase::TTokenCheck TVendorDatabase::CheckToken(const QString& aToken, 
   if (aToken.isEmpty())
     return check;
   const std::lock_guard<std::mutex> lock(mMutex);
-  TStatement statement(mDatabase, "SELECT users.guid, users.tenant_guid, tenants.name, users.username, users.email, "
-                                  "tenants.api_settings, tokens.expires_utc FROM tokens "
-                                  "JOIN users ON users.guid = tokens.user_guid "
-                                  "JOIN tenants ON tenants.guid = users.tenant_guid WHERE tokens.token_digest = ?");
+  TStatement statement(mDatabase,
+                       "SELECT users.guid, users.tenant_guid, tenants.name, users.username, users.email, "
+                       "tenants.api_settings, tokens.expires_utc FROM tokens "
+                       "JOIN users ON users.guid = tokens.user_guid "
+                       "JOIN tenants ON tenants.guid = users.tenant_guid WHERE tokens.token_digest = ?");
   if (statement.Bind(TokenDigest(aToken)).Step() != SQLITE_ROW)
     return check;
   check.User = {statement.Text(0), statement.Text(1), statement.Text(2),
@@ -301,15 +310,17 @@ std::optional<TVendorDatabase::TProduct> TVendorDatabase::FindProduct(const QStr
                                   "FROM products WHERE product = ? AND application = ?");
   if (statement.Bind(aProduct).Bind(aApplication).Step() != SQLITE_ROW)
     return std::nullopt;
-  return TProduct{statement.Text(0), statement.Text(1), statement.Text(2), statement.Text(3), statement.Text(4)};
+  return TProduct{statement.Text(0), statement.Text(1), statement.Text(2), statement.Text(3),
+                  statement.Text(4)};
 }
 
 std::vector<TVendorDatabase::TIntegration> TVendorDatabase::Integrations(const QString& aTenantGuid,
                                                                          const QString& aUserGuid)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
-  const QByteArray sql = QByteArray("SELECT ") + IntegrationColumns +
-                         " FROM integrations WHERE tenant_guid = ? AND user_guid = ? ORDER BY created_utc, rowid";
+  const QByteArray sql =
+      QByteArray("SELECT ") + IntegrationColumns +
+      " FROM integrations WHERE tenant_guid = ? AND user_guid = ? ORDER BY created_utc, rowid";
   TStatement statement(mDatabase, sql.constData());
   statement.Bind(aTenantGuid).Bind(aUserGuid);
   std::vector<TIntegration> integrations;
@@ -318,9 +329,8 @@ std::vector<TVendorDatabase::TIntegration> TVendorDatabase::Integrations(const Q
   return integrations;
 }
 
-std::optional<TVendorDatabase::TIntegration> TVendorDatabase::FindIntegration(const QString& aTenantGuid,
-                                                                              const QString& aUserGuid,
-                                                                              const QString& aGuid)
+std::optional<TVendorDatabase::TIntegration>
+TVendorDatabase::FindIntegration(const QString& aTenantGuid, const QString& aUserGuid, const QString& aGuid)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
   const QByteArray sql = QByteArray("SELECT ") + IntegrationColumns +
@@ -331,10 +341,12 @@ std::optional<TVendorDatabase::TIntegration> TVendorDatabase::FindIntegration(co
   return ReadIntegration(statement);
 }
 
-std::optional<TVendorDatabase::TIntegration> TVendorDatabase::FindIntegrationByProgressKey(const QString& aKey)
+std::optional<TVendorDatabase::TIntegration>
+TVendorDatabase::FindIntegrationByProgressKey(const QString& aKey)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
-  const QByteArray sql = QByteArray("SELECT ") + IntegrationColumns + " FROM integrations WHERE progress_key = ?";
+  const QByteArray sql =
+      QByteArray("SELECT ") + IntegrationColumns + " FROM integrations WHERE progress_key = ?";
   TStatement statement(mDatabase, sql.constData());
   if (statement.Bind(aKey).Step() != SQLITE_ROW)
     return std::nullopt;
@@ -344,10 +356,11 @@ std::optional<TVendorDatabase::TIntegration> TVendorDatabase::FindIntegrationByP
 bool TVendorDatabase::InsertIntegration(const TIntegration& aIntegration)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
-  TStatement statement(mDatabase,
-                       "INSERT INTO integrations(guid, tenant_guid, user_guid, settings, computer_name, windows_user, "
-                       "progress_key, task_status, last_update_remark, created_utc, record_count) "
-                       "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  TStatement statement(
+      mDatabase,
+      "INSERT INTO integrations(guid, tenant_guid, user_guid, settings, computer_name, windows_user, "
+      "progress_key, task_status, last_update_remark, created_utc, record_count) "
+      "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   return statement.Bind(aIntegration.Guid)
       .Bind(aIntegration.TenantGuid)
       .Bind(aIntegration.UserGuid)
@@ -365,8 +378,9 @@ bool TVendorDatabase::InsertIntegration(const TIntegration& aIntegration)
 bool TVendorDatabase::UpdateIntegration(const TIntegration& aIntegration)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
-  TStatement statement(mDatabase, "UPDATE integrations SET settings = ?, task_status = ?, next_update_utc = ? "
-                                  "WHERE tenant_guid = ? AND user_guid = ? AND guid = ?");
+  TStatement statement(mDatabase,
+                       "UPDATE integrations SET settings = ?, task_status = ?, next_update_utc = ? "
+                       "WHERE tenant_guid = ? AND user_guid = ? AND guid = ?");
   return statement.Bind(aIntegration.Settings)
              .Bind(aIntegration.TaskStatus)
              .Bind(aIntegration.NextUpdateUtc)
@@ -377,18 +391,21 @@ bool TVendorDatabase::UpdateIntegration(const TIntegration& aIntegration)
          sqlite3_changes(mDatabase) == 1;
 }
 
-bool TVendorDatabase::DeleteIntegration(const QString& aTenantGuid, const QString& aUserGuid, const QString& aGuid)
+bool TVendorDatabase::DeleteIntegration(const QString& aTenantGuid, const QString& aUserGuid,
+                                        const QString& aGuid)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
-  TStatement statement(mDatabase, "DELETE FROM integrations WHERE tenant_guid = ? AND user_guid = ? AND guid = ?");
+  TStatement statement(mDatabase,
+                       "DELETE FROM integrations WHERE tenant_guid = ? AND user_guid = ? AND guid = ?");
   return statement.Bind(aTenantGuid).Bind(aUserGuid).Bind(aGuid).Run() && sqlite3_changes(mDatabase) == 1;
 }
 
 bool TVendorDatabase::StoreLog(const TLogRecord& aRecord, std::int64_t aReceivedUtc)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
-  TStatement statement(mDatabase, "INSERT INTO logs(user_guid, tenant_guid, email, client_time, message_type, "
-                                  "message, received_utc) VALUES(?, ?, ?, ?, ?, ?, ?)");
+  TStatement statement(mDatabase,
+                       "INSERT INTO logs(user_guid, tenant_guid, email, client_time, message_type, "
+                       "message, received_utc) VALUES(?, ?, ?, ?, ?, ?, ?)");
   return statement.Bind(aRecord.UserGuid)
       .Bind(aRecord.TenantGuid)
       .Bind(aRecord.Email)

@@ -56,33 +56,25 @@ void AnswerPlainError(httplib::Response& aResponse, int aStatus, const QString& 
 void WriteValue(TJsonWriter& aWriter, const TJsonValue& aValue)
 {
   switch (aValue.Kind()) {
-    case TJsonKind::eNull:
-      aWriter.Null();
-      break;
-    case TJsonKind::eFalse:
-    case TJsonKind::eTrue:
-      aWriter.Boolean(aValue.BooleanValue());
-      break;
-    case TJsonKind::eNumber:
-      aWriter.RawNumber(aValue.Text());
-      break;
-    case TJsonKind::eString:
-      aWriter.String(aValue.Text());
-      break;
-    case TJsonKind::eObject:
-      aWriter.BeginObject();
-      for (const TJsonMember& member : aValue.Members()) {
-        aWriter.Key(member.Name);
-        WriteValue(aWriter, member.Value);
-      }
-      aWriter.EndObject();
-      break;
-    case TJsonKind::eArray:
-      aWriter.BeginArray();
-      for (const TJsonValue& element : aValue.Elements())
-        WriteValue(aWriter, element);
-      aWriter.EndArray();
-      break;
+  case TJsonKind::eNull: aWriter.Null(); break;
+  case TJsonKind::eFalse:
+  case TJsonKind::eTrue: aWriter.Boolean(aValue.BooleanValue()); break;
+  case TJsonKind::eNumber: aWriter.RawNumber(aValue.Text()); break;
+  case TJsonKind::eString: aWriter.String(aValue.Text()); break;
+  case TJsonKind::eObject:
+    aWriter.BeginObject();
+    for (const TJsonMember& member : aValue.Members()) {
+      aWriter.Key(member.Name);
+      WriteValue(aWriter, member.Value);
+    }
+    aWriter.EndObject();
+    break;
+  case TJsonKind::eArray:
+    aWriter.BeginArray();
+    for (const TJsonValue& element : aValue.Elements())
+      WriteValue(aWriter, element);
+    aWriter.EndArray();
+    break;
   }
 }
 
@@ -106,9 +98,15 @@ struct TSettingsMember
   const char* EmptyForm; // nullptr: a scalar, left out when absent
 };
 const TSettingsMember SettingsMembers[] = {
-    {u"ApplicationName", nullptr},        {u"NumberSettings", "{}"},      {u"NotificationTemplate", "{\"Body\":[]}"},
-    {u"DatasourceType", nullptr},         {u"DatasourceFields", "[]"},    {u"DatasourceSettings", "{}"},
-    {u"Scripts", "[]"},                   {u"WizardSettings", "{}"},      {u"AutoUpdateFlags", nullptr},
+    {u"ApplicationName", nullptr},
+    {u"NumberSettings", "{}"},
+    {u"NotificationTemplate", "{\"Body\":[]}"},
+    {u"DatasourceType", nullptr},
+    {u"DatasourceFields", "[]"},
+    {u"DatasourceSettings", "{}"},
+    {u"Scripts", "[]"},
+    {u"WizardSettings", "{}"},
+    {u"AutoUpdateFlags", nullptr},
     {u"Enabled", nullptr},
 };
 
@@ -167,7 +165,8 @@ bool BasicCredentials(const httplib::Request& aRequest, QString& aUserName, QStr
   const QByteArray header = QByteArray::fromStdString(aRequest.get_header_value("Authorization"));
   if (!header.startsWith("Basic "))
     return false;
-  const auto decoded = QByteArray::fromBase64Encoding(header.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded =
+      QByteArray::fromBase64Encoding(header.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded)
     return false;
   const QByteArray& credentials = *decoded;
@@ -182,8 +181,7 @@ bool BasicCredentials(const httplib::Request& aRequest, QString& aUserName, QStr
 } // namespace
 
 TVendorServer::TVendorServer(TVendorDatabase& aDatabase, TSettings aSettings)
-  : mDatabase(aDatabase)
-  , mSettings(std::move(aSettings))
+    : mDatabase(aDatabase), mSettings(std::move(aSettings))
 {
 }
 
@@ -198,7 +196,8 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
   const std::string key = QFile::encodeName(mSettings.PrivateKeyFile).toStdString();
   auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& aContext) {
     if (SSL_CTX_use_certificate_chain_file(&aContext, chain.c_str()) != 1) {
-      contextError = QStringLiteral("cannot read the certificate chain %1").arg(mSettings.CertificateChainFile);
+      contextError =
+          QStringLiteral("cannot read the certificate chain %1").arg(mSettings.CertificateChainFile);
       return false;
     }
     if (SSL_CTX_use_PrivateKey_file(&aContext, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -214,6 +213,10 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
     return contextError.isEmpty() ? QStringLiteral("cannot set up TLS") : contextError;
   mServer = std::move(server);
   mServer->set_payload_max_length(16 * 1024 * 1024);
+  // Clients that keep their connection (tools, scripts) need not handshake every few requests.
+  mServer->set_keep_alive_max_count(100);
+  // Replies go out in several writes; without this a kept connection stalls on delayed ACKs.
+  mServer->set_tcp_nodelay(true);
   InstallRoutes();
   const std::string address = aAddress.toStdString();
   if (aPort == 0)
@@ -245,8 +248,10 @@ void TVendorServer::Stop()
 void TVendorServer::InstallRoutes()
 {
   httplib::Server& server = *mServer;
-  server.Post("/signin/api/token", [this](const auto& aRequest, auto& aResponse) { Token(aRequest, aResponse); });
-  server.Get("/signin/api/products", [this](const auto& aRequest, auto& aResponse) { Products(aRequest, aResponse); });
+  server.Post("/signin/api/token",
+              [this](const auto& aRequest, auto& aResponse) { Token(aRequest, aResponse); });
+  server.Get("/signin/api/products",
+             [this](const auto& aRequest, auto& aResponse) { Products(aRequest, aResponse); });
   server.Get("/api/integration",
              [this](const auto& aRequest, auto& aResponse) { IntegrationList(aRequest, aResponse); });
   server.Post("/api/integration",
@@ -294,15 +299,16 @@ void TVendorServer::Token(const httplib::Request& aRequest, httplib::Response& a
     AnswerError(aResponse, 500, QStringLiteral("Unable to issue a token"));
     return;
   }
-  const std::optional<TVendorDatabase::TProduct> product =
-      mDatabase.FindProduct(TextMember(*command, u"ProductName"), QStringLiteral("recognitionconfigurationtool"));
+  const std::optional<TVendorDatabase::TProduct> product = mDatabase.FindProduct(
+      TextMember(*command, u"ProductName"), QStringLiteral("recognitionconfigurationtool"));
 
   TJsonWriter writer;
   writer.BeginObject();
   writer.Member(u"SecurityToken", token);
   writer.Member(u"SessionCookie", TVendorDatabase::RandomText(16));
-  writer.Member(u"SecurityTokenExpirationTime",
-                QDateTime::fromSecsSinceEpoch(expires, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  writer.Member(
+      u"SecurityTokenExpirationTime",
+      QDateTime::fromSecsSinceEpoch(expires, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
   writer.Member(u"Email", user->Email);
   writer.Member(u"UserName", user->UserName);
   writer.Member(u"UserGuid", user->Guid);
@@ -325,7 +331,8 @@ void TVendorServer::Products(const httplib::Request& aRequest, httplib::Response
   const QString productName = QueryValue(aRequest, "product");
   const QString application = QueryValue(aRequest, "application");
   if (productName.isEmpty() || application.isEmpty()) {
-    AnswerError(aResponse, 400, QStringLiteral("The query keys \"product\" and \"application\" are required"));
+    AnswerError(aResponse, 400,
+                QStringLiteral("The query keys \"product\" and \"application\" are required"));
     return;
   }
   const std::optional<TVendorDatabase::TProduct> product = mDatabase.FindProduct(productName, application);
@@ -356,13 +363,11 @@ std::optional<TVendorDatabase::TUser> TVendorServer::Authorize(const httplib::Re
   const TVendorDatabase::TTokenCheck check =
       mDatabase.CheckToken(QString::fromStdString(header.substr(6)).trimmed(), NowUtc());
   switch (check.State) {
-    case TVendorDatabase::TTokenCheck::TState::eValid:
-      return check.User;
-    case TVendorDatabase::TTokenCheck::TState::eExpired:
-      AnswerError(aResponse, 401, QStringLiteral("The token has expired"));
-      return std::nullopt;
-    case TVendorDatabase::TTokenCheck::TState::eUnknown:
-      break;
+  case TVendorDatabase::TTokenCheck::TState::eValid: return check.User;
+  case TVendorDatabase::TTokenCheck::TState::eExpired:
+    AnswerError(aResponse, 401, QStringLiteral("The token has expired"));
+    return std::nullopt;
+  case TVendorDatabase::TTokenCheck::TState::eUnknown: break;
   }
   AnswerError(aResponse, 401, QStringLiteral("The token is not valid"));
   return std::nullopt;
@@ -395,7 +400,8 @@ QString TVendorServer::ListReply(const TVendorDatabase::TUser& aUser, bool aDate
   writer.BeginObject();
   writer.Key(u"InfoRecords");
   writer.BeginArray();
-  for (const TVendorDatabase::TIntegration& integration : mDatabase.Integrations(aUser.TenantGuid, aUser.Guid)) {
+  for (const TVendorDatabase::TIntegration& integration :
+       mDatabase.Integrations(aUser.TenantGuid, aUser.Guid)) {
     const TJsonValue settings = ParseJson(integration.Settings).value_or(TJsonValue::Object());
     writer.BeginObject();
     writer.Member(u"ReplicatorId", integration.Guid);
@@ -430,7 +436,8 @@ QString TVendorServer::ListReply(const TVendorDatabase::TUser& aUser, bool aDate
 void TVendorServer::IntegrationList(const httplib::Request& aRequest, httplib::Response& aResponse)
 {
   const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
-  if (!user || !CheckScope(*user, QueryValue(aRequest, "tenantguid"), QueryValue(aRequest, "userguid"), aResponse))
+  if (!user ||
+      !CheckScope(*user, QueryValue(aRequest, "tenantguid"), QueryValue(aRequest, "userguid"), aResponse))
     return;
   Answer(aResponse, 200, ListReply(*user, false));
 }
@@ -483,7 +490,8 @@ void TVendorServer::IntegrationUpdate(const httplib::Request& aRequest, httplib:
     AnswerPlainError(aResponse, 400, QStringLiteral("The request is not an integration update command"));
     return;
   }
-  if (!CheckScope(*user, TextMember(*command, u"TenantGuid"), TextMember(*command, u"UserGuid"), aResponse, true))
+  if (!CheckScope(*user, TextMember(*command, u"TenantGuid"), TextMember(*command, u"UserGuid"), aResponse,
+                  true))
     return;
   const QString guid = TextMember(*settings, u"IntegrationGuid");
   std::optional<TVendorDatabase::TIntegration> integration =
@@ -497,7 +505,8 @@ void TVendorServer::IntegrationUpdate(const httplib::Request& aRequest, httplib:
   if (updateType == QLatin1String("All")) {
     for (const TSettingsMember& entry : SettingsMembers)
       replaced.insert(QString::fromUtf16(entry.Name));
-  } else if (updateType == QLatin1String("ApplicationName") || updateType == QLatin1String("ReplicatorName")) {
+  } else if (updateType == QLatin1String("ApplicationName") ||
+             updateType == QLatin1String("ReplicatorName")) {
     replaced = {QStringLiteral("ApplicationName")};
   } else if (updateType == QLatin1String("ClientNotification")) {
     replaced = {QStringLiteral("NotificationTemplate")};
@@ -528,7 +537,8 @@ void TVendorServer::IntegrationUpdate(const httplib::Request& aRequest, httplib:
 void TVendorServer::IntegrationDelete(const httplib::Request& aRequest, httplib::Response& aResponse)
 {
   const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
-  if (!user || !CheckScope(*user, QueryValue(aRequest, "tenantguid"), QueryValue(aRequest, "userguid"), aResponse))
+  if (!user ||
+      !CheckScope(*user, QueryValue(aRequest, "tenantguid"), QueryValue(aRequest, "userguid"), aResponse))
     return;
   const QString guid = QueryValue(aRequest, "integrationguid");
   if (!mDatabase.DeleteIntegration(user->TenantGuid, user->Guid, guid)) {
@@ -549,7 +559,8 @@ void TVendorServer::Progress(const httplib::Request& aRequest, httplib::Response
   TJsonWriter inner;
   inner.BeginObject();
   inner.Member(u"IntegrationGuid", integration->Guid);
-  inner.Member(u"TaskStatus", integration->TaskStatus.isEmpty() ? QStringLiteral("Idle") : integration->TaskStatus);
+  inner.Member(u"TaskStatus",
+               integration->TaskStatus.isEmpty() ? QStringLiteral("Idle") : integration->TaskStatus);
   if (integration->TaskStatus != QLatin1String("Idle")) {
     inner.Key(u"ProgressInfo");
     inner.BeginObject();

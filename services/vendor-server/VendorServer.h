@@ -25,7 +25,7 @@ public:
     QString CertificateChainFile; // PEM: server certificate first, then its issuers
     QString PrivateKeyFile;       // PEM
     QString PublicHost = QStringLiteral("localhost");
-    QString FilesFolder;          // served under /files/; empty: nothing is served there
+    QString FilesFolder; // served under /files/; empty: nothing is served there
     std::int64_t TokenLifetimeSeconds = 3600;
   };
 
@@ -54,7 +54,8 @@ private:
   void File(const httplib::Request& aRequest, httplib::Response& aResponse);
 
   // Checks the bearer token; on failure answers 401 and returns nothing.
-  std::optional<TVendorDatabase::TUser> Authorize(const httplib::Request& aRequest, httplib::Response& aResponse);
+  std::optional<TVendorDatabase::TUser> Authorize(const httplib::Request& aRequest,
+                                                  httplib::Response& aResponse);
   // Checks that the tenant and user named by the request are those of the token.
   bool CheckScope(const TVendorDatabase::TUser& aUser, const QString& aTenantGuid, const QString& aUserGuid,
                   httplib::Response& aResponse, bool aPlainTextError = false);

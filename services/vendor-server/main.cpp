@@ -27,12 +27,13 @@ void Print(FILE* aStream, const QString& aText)
 
 int Usage()
 {
-  Print(stderr, QStringLiteral(
-                    "usage:\n"
-                    "  corvanti-vendor-server init --db FILE [--demo] [--store-datasource-settings-local]\n"
-                    "  corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]\n"
-                    "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
-                    "  corvanti-vendor-server certificates --out DIR\n"));
+  Print(stderr,
+        QStringLiteral(
+            "usage:\n"
+            "  corvanti-vendor-server init --db FILE [--demo] [--store-datasource-settings-local]\n"
+            "  corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]\n"
+            "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
+            "  corvanti-vendor-server certificates --out DIR\n"));
   return 2;
 }
 
@@ -75,10 +76,10 @@ int Init(const QStringList& aArguments)
   TVendorDatabase database;
   QString error = database.Open(arguments.Value(QStringLiteral("--db")));
   if (error.isEmpty() && arguments.Flags.contains(QStringLiteral("--demo"))) {
-    const QString apiSettings =
-        QStringLiteral("StoreDatasourceSettingsLocal=") +
-        (arguments.Flags.contains(QStringLiteral("--store-datasource-settings-local")) ? QStringLiteral("True")
-                                                                                        : QStringLiteral("False"));
+    const QString apiSettings = QStringLiteral("StoreDatasourceSettingsLocal=") +
+                                (arguments.Flags.contains(QStringLiteral("--store-datasource-settings-local"))
+                                     ? QStringLiteral("True")
+                                     : QStringLiteral("False"));
     QString tenantGuid, userGuid;
     // A fresh random password for every demo tenant: nothing built in opens the service.
     const QString password = TVendorDatabase::RandomText(12);
@@ -88,8 +89,8 @@ int Init(const QStringList& aArguments)
       error = database.AddUser(tenantGuid, userName, userName, password, userGuid);
     if (error.isEmpty())
       error = database.SetProduct({QStringLiteral("Corvanti"), QStringLiteral("recognitionconfigurationtool"),
-                                   QStringLiteral("1.0.0"), QStringLiteral("https://localhost/files/corvanti-1.0.0"),
-                                   QString()});
+                                   QStringLiteral("1.0.0"),
+                                   QStringLiteral("https://localhost/files/corvanti-1.0.0"), QString()});
     if (error.isEmpty())
       Print(stdout, QStringLiteral("tenantguid=%1\nuserguid=%2\nusername=%3\npassword=%4\n")
                         .arg(tenantGuid, userGuid, userName, password));
@@ -105,8 +106,8 @@ int Serve(const QStringList& aArguments)
 {
   const TArguments arguments(aArguments,
                              {QStringLiteral("--db"), QStringLiteral("--cert"), QStringLiteral("--key"),
-                              QStringLiteral("--listen"), QStringLiteral("--public-host"), QStringLiteral("--files"),
-                              QStringLiteral("--token-lifetime")},
+                              QStringLiteral("--listen"), QStringLiteral("--public-host"),
+                              QStringLiteral("--files"), QStringLiteral("--token-lifetime")},
                              {});
   if (!arguments.Error.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
@@ -116,8 +117,8 @@ int Serve(const QStringList& aArguments)
   settings.PublicHost = arguments.Value(QStringLiteral("--public-host"), QStringLiteral("localhost"));
   settings.FilesFolder = arguments.Value(QStringLiteral("--files"));
   bool lifetimeOk = true;
-  settings.TokenLifetimeSeconds = arguments.Value(QStringLiteral("--token-lifetime"), QStringLiteral("3600"))
-                                      .toLongLong(&lifetimeOk);
+  settings.TokenLifetimeSeconds =
+      arguments.Value(QStringLiteral("--token-lifetime"), QStringLiteral("3600")).toLongLong(&lifetimeOk);
   const QString listen = arguments.Value(QStringLiteral("--listen"), QStringLiteral("127.0.0.1:8443"));
   const qsizetype colon = listen.lastIndexOf(QLatin1Char(':'));
   bool portOk = false;
@@ -146,7 +147,10 @@ int Serve(const QStringList& aArguments)
     sigwait(&stopSignals, &received);
     server.Stop();
   });
-  Print(stdout, QStringLiteral("listening on %1:%2 as %3\n").arg(listen.left(colon)).arg(server.Port()).arg(server.BaseUrl()));
+  Print(stdout, QStringLiteral("listening on %1:%2 as %3\n")
+                    .arg(listen.left(colon))
+                    .arg(server.Port())
+                    .arg(server.BaseUrl()));
   server.Run();
   kill(getpid(), SIGTERM); // releases the waiter when the server ended on its own
   waiter.join();

@@ -48,7 +48,7 @@ QString CommonNameOf(X509* aCertificate)
 } // namespace
 
 TTlsPeerVerifier::TTlsPeerVerifier(QStringList aPinnedFingerprints)
-  : mPinnedFingerprints(std::move(aPinnedFingerprints))
+    : mPinnedFingerprints(std::move(aPinnedFingerprints))
 {
 }
 
@@ -87,10 +87,11 @@ int TTlsPeerVerifier::VerifyCertificate(int aPreverified, X509_STORE_CTX* aStore
     if (!mLastRootOK && certificate != nullptr)
       mLastRootOK = mPinnedFingerprints.contains(Fingerprint(certificate));
     if (!mLastRootOK) {
-      mRefusalReason = QStringLiteral("certificate not pinned: no certificate above the server's own has a pinned "
-                                      "fingerprint (depth %1: %2)")
-                           .arg(depth)
-                           .arg(certificate != nullptr ? Fingerprint(certificate) : QString());
+      mRefusalReason =
+          QStringLiteral("certificate not pinned: no certificate above the server's own has a pinned "
+                         "fingerprint (depth %1: %2)")
+              .arg(depth)
+              .arg(certificate != nullptr ? Fingerprint(certificate) : QString());
       return 0;
     }
     X509_STORE_CTX_set_error(aStore, X509_V_OK);
@@ -98,7 +99,8 @@ int TTlsPeerVerifier::VerifyCertificate(int aPreverified, X509_STORE_CTX* aStore
   }
 
   if (!mLastRootOK) {
-    mRefusalReason = QStringLiteral("certificate not pinned: the server sent no certificate with a pinned fingerprint");
+    mRefusalReason =
+        QStringLiteral("certificate not pinned: the server sent no certificate with a pinned fingerprint");
     return 0;
   }
   // Codes from 20 up concern finding or checking issuers, which the pin above has settled;
@@ -112,8 +114,8 @@ int TTlsPeerVerifier::VerifyCertificate(int aPreverified, X509_STORE_CTX* aStore
   const QString host = HostOfUrl(mLastUrl);
   const QString commonName = certificate != nullptr ? CommonNameOf(certificate).toLower() : QString();
   if (!CommonNameMatchesHost(commonName, host)) {
-    mRefusalReason =
-        QStringLiteral("host mismatch: the certificate is for \"%1\", the address names \"%2\"").arg(commonName, host);
+    mRefusalReason = QStringLiteral("host mismatch: the certificate is for \"%1\", the address names \"%2\"")
+                         .arg(commonName, host);
     return 0;
   }
   X509_STORE_CTX_set_error(aStore, X509_V_OK);

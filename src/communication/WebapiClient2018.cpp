@@ -12,7 +12,7 @@ TWebapiClient2018::TWebapiClient2018()
 }
 
 TWebapiClient2018::TWebapiClient2018(QStringList aPinnedFingerprints)
-  : mVerifier(std::move(aPinnedFingerprints))
+    : mVerifier(std::move(aPinnedFingerprints))
 {
 }
 
@@ -40,8 +40,8 @@ QString TWebapiClient2018::Get(const QString& aUrl, const QString& aUsername, co
   return Perform(std::move(request));
 }
 
-QString TWebapiClient2018::Post(const QString& aUrl, const QString& aSecurityToken, const QString& aStreamContent,
-                                int aReadTimeout)
+QString TWebapiClient2018::Post(const QString& aUrl, const QString& aSecurityToken,
+                                const QString& aStreamContent, int aReadTimeout)
 {
   TWebapiTransferRequest request;
   request.Method = TWebapiHttpMethod::Post;
@@ -67,8 +67,8 @@ QString TWebapiClient2018::Post(const QString& aUrl, const QString& aUsername, c
   return Perform(std::move(request));
 }
 
-QString TWebapiClient2018::Put(const QString& aUrl, const QString& aSecurityToken, const QString& aStreamContent,
-                               int aReadTimeout)
+QString TWebapiClient2018::Put(const QString& aUrl, const QString& aSecurityToken,
+                               const QString& aStreamContent, int aReadTimeout)
 {
   TWebapiTransferRequest request;
   request.Method = TWebapiHttpMethod::Put;
@@ -103,6 +103,7 @@ QString TWebapiClient2018::Perform(TWebapiTransferRequest aRequest)
                                  result.Error);
   if (result.Status < 200 || result.Status > 299)
     throw EWebapiClient2018Error(EWebapiClient2018Error::TKind::eHttpStatus,
-                                 QStringLiteral("HTTP/1.1 %1").arg(result.Status), result.Status, result.Body);
+                                 QStringLiteral("HTTP/1.1 %1").arg(result.Status), result.Status,
+                                 result.Body);
   return QString::fromUtf8(result.Body);
 }

@@ -23,10 +23,12 @@ public:
 
   QString Get(const QString& aUrl, const QString& aSecurityToken, int aReadTimeout);
   QString Get(const QString& aUrl, const QString& aUsername, const QString& aPassword, int aReadTimeout);
-  QString Post(const QString& aUrl, const QString& aSecurityToken, const QString& aStreamContent, int aReadTimeout);
-  QString Post(const QString& aUrl, const QString& aUsername, const QString& aPassword, const QString& aStreamContent,
+  QString Post(const QString& aUrl, const QString& aSecurityToken, const QString& aStreamContent,
                int aReadTimeout);
-  QString Put(const QString& aUrl, const QString& aSecurityToken, const QString& aStreamContent, int aReadTimeout);
+  QString Post(const QString& aUrl, const QString& aUsername, const QString& aPassword,
+               const QString& aStreamContent, int aReadTimeout);
+  QString Put(const QString& aUrl, const QString& aSecurityToken, const QString& aStreamContent,
+              int aReadTimeout);
   QString Delete(const QString& aUrl, const QString& aSecurityToken, int aReadTimeout);
 
   bool LastRootOK() const { return mVerifier.LastRootOK(); }

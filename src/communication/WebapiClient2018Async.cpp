@@ -19,7 +19,8 @@ TWebapiClient2018Async::TWebapiClient2018Async(QStringList aPinnedFingerprints)
 void TWebapiClient2018Async::Start(QStringList aPinnedFingerprints)
 {
   mMessageHandler = std::make_unique<TWebapiClient2018AsyncMessageHandler>(this);
-  mThread = std::make_unique<TWebapiClient2018AsyncThread>(mMessageHandler.get(), std::move(aPinnedFingerprints));
+  mThread =
+      std::make_unique<TWebapiClient2018AsyncThread>(mMessageHandler.get(), std::move(aPinnedFingerprints));
   mThread->Start();
 }
 

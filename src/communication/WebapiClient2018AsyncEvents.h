@@ -17,7 +17,7 @@ class TWebapiAsyncNotification : public QEvent
 public:
   TWebapiAsyncNotification(QEvent::Type aType, std::int32_t aIdentifier,
                            std::unique_ptr<TWebapiClient2018AsyncResponseRecord> aResponse = nullptr)
-    : QEvent(aType), mIdentifier(aIdentifier), mResponse(std::move(aResponse))
+      : QEvent(aType), mIdentifier(aIdentifier), mResponse(std::move(aResponse))
   {
   }
 

@@ -4,14 +4,15 @@
 #include "communication/WebapiClient2018AsyncEvents.h"
 
 TWebapiClient2018AsyncMessageHandler::TWebapiClient2018AsyncMessageHandler(TWebapiClient2018Async* aOwner)
-  : mOwner(aOwner)
+    : mOwner(aOwner)
 {
 }
 
 bool TWebapiClient2018AsyncMessageHandler::event(QEvent* aEvent)
 {
   const QEvent::Type type = aEvent->type();
-  if (type != WebapiAsyncResponseReady && type != WebapiAsyncRequestStarted && type != WebapiAsyncRequestEnded)
+  if (type != WebapiAsyncResponseReady && type != WebapiAsyncRequestStarted &&
+      type != WebapiAsyncRequestEnded)
     return QObject::event(aEvent);
   const auto* notification = static_cast<const TWebapiAsyncNotification*>(aEvent);
   if (type == WebapiAsyncResponseReady) {

@@ -7,9 +7,9 @@
 
 #include <utility>
 
-TWebapiClient2018AsyncThread::TWebapiClient2018AsyncThread(QObject* aMessageReceiver, QStringList aPinnedFingerprints)
-  : mMessageReceiver(aMessageReceiver)
-  , mVerifier(std::move(aPinnedFingerprints))
+TWebapiClient2018AsyncThread::TWebapiClient2018AsyncThread(QObject* aMessageReceiver,
+                                                           QStringList aPinnedFingerprints)
+    : mMessageReceiver(aMessageReceiver), mVerifier(std::move(aPinnedFingerprints))
 {
 }
 
@@ -104,6 +104,7 @@ void TWebapiClient2018AsyncThread::Step()
 void TWebapiClient2018AsyncThread::Post(int aType, std::int32_t aIdentifier,
                                         std::unique_ptr<TWebapiClient2018AsyncResponseRecord> aResponse)
 {
-  QCoreApplication::postEvent(mMessageReceiver, new TWebapiAsyncNotification(static_cast<QEvent::Type>(aType),
-                                                                             aIdentifier, std::move(aResponse)));
+  QCoreApplication::postEvent(
+      mMessageReceiver,
+      new TWebapiAsyncNotification(static_cast<QEvent::Type>(aType), aIdentifier, std::move(aResponse)));
 }

@@ -32,7 +32,8 @@ public:
 private:
   void Execute();
   void Step();
-  void Post(int aType, std::int32_t aIdentifier, std::unique_ptr<TWebapiClient2018AsyncResponseRecord> aResponse);
+  void Post(int aType, std::int32_t aIdentifier,
+            std::unique_ptr<TWebapiClient2018AsyncResponseRecord> aResponse);
 
   QObject* mMessageReceiver;
   std::mutex mThreadCS;

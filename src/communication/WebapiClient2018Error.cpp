@@ -4,10 +4,7 @@
 
 EWebapiClient2018Error::EWebapiClient2018Error(TKind aKind, QString aMessage, long aStatusCode,
                                                QByteArray aResponseBody)
-  : mKind(aKind)
-  , mMessage(std::move(aMessage))
-  , mStatusCode(aStatusCode)
-  , mResponseBody(std::move(aResponseBody))
-  , mWhat(mMessage.toUtf8())
+    : mKind(aKind), mMessage(std::move(aMessage)), mStatusCode(aStatusCode),
+      mResponseBody(std::move(aResponseBody)), mWhat(mMessage.toUtf8())
 {
 }

@@ -35,10 +35,11 @@ CURLcode ContextCallback(CURL*, void* aSslContext, void* aContext)
 {
   auto* context = static_cast<TTransferContext*>(aContext);
   auto* sslContext = static_cast<SSL_CTX*>(aSslContext);
-  const bool prepared = SSL_CTX_set_min_proto_version(sslContext, TLS1_2_VERSION) == 1 &&
-                        SSL_CTX_set_max_proto_version(sslContext, TLS1_2_VERSION) == 1 &&
-                        context->Verifier->InstallInto(sslContext) &&
-                        (context->Prepare == nullptr || !*context->Prepare || (*context->Prepare)(sslContext));
+  const bool prepared =
+      SSL_CTX_set_min_proto_version(sslContext, TLS1_2_VERSION) == 1 &&
+      SSL_CTX_set_max_proto_version(sslContext, TLS1_2_VERSION) == 1 &&
+      context->Verifier->InstallInto(sslContext) &&
+      (context->Prepare == nullptr || !*context->Prepare || (*context->Prepare)(sslContext));
   if (!prepared) {
     context->ContextFailed = true;
     return CURLE_SSL_CERTPROBLEM;
@@ -57,7 +58,8 @@ struct TSlistDeleter
 
 } // namespace
 
-TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aRequest, TTlsPeerVerifier& aVerifier,
+TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aRequest,
+                                            TTlsPeerVerifier& aVerifier,
                                             const TWebapiPrepareContext& aPrepareContext)
 {
   EnsureCurlInitialised();
@@ -82,7 +84,8 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(WebapiConnectTimeoutMs));
   // The read time-out bounds the exchange once the connection stands.
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(WebapiConnectTimeoutMs + aRequest.ReadTimeout));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(WebapiConnectTimeoutMs + aRequest.ReadTimeout));
   curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
@@ -90,7 +93,9 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
 
   // TLS: 1.2 only, the fixed ciphers, no root store; the verifier decides about the chain and
   // does the host check itself (its common-name rule is the one the deployment relies on).
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                   static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                       static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
   curl_easy_setopt(curl, CURLOPT_SSL_CIPHER_LIST, WebapiCipherList);
   curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
@@ -128,31 +133,19 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   }
 
   switch (aRequest.Method) {
-    case TWebapiHttpMethod::Get:
-      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-      break;
-    case TWebapiHttpMethod::Head:
-      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-      break;
-    case TWebapiHttpMethod::Post:
-    case TWebapiHttpMethod::Put:
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, aRequest.Body.constData());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(aRequest.Body.size()));
-      if (aRequest.Method == TWebapiHttpMethod::Put)
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-      break;
-    case TWebapiHttpMethod::Delete:
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
-      break;
-    case TWebapiHttpMethod::Options:
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "OPTIONS");
-      break;
-    case TWebapiHttpMethod::Trace:
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "TRACE");
-      break;
-    case TWebapiHttpMethod::Unknown:
-      result.Error = QStringLiteral("unknown HTTP method");
-      return result;
+  case TWebapiHttpMethod::Get: curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L); break;
+  case TWebapiHttpMethod::Head: curl_easy_setopt(curl, CURLOPT_NOBODY, 1L); break;
+  case TWebapiHttpMethod::Post:
+  case TWebapiHttpMethod::Put:
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, aRequest.Body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(aRequest.Body.size()));
+    if (aRequest.Method == TWebapiHttpMethod::Put)
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+    break;
+  case TWebapiHttpMethod::Delete: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+  case TWebapiHttpMethod::Options: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "OPTIONS"); break;
+  case TWebapiHttpMethod::Trace: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "TRACE"); break;
+  case TWebapiHttpMethod::Unknown: result.Error = QStringLiteral("unknown HTTP method"); return result;
   }
 
   char errorBuffer[CURL_ERROR_SIZE] = {};

@@ -55,5 +55,6 @@ inline constexpr const char* WebapiCipherList =
 using TWebapiPrepareContext = std::function<bool(SSL_CTX* aContext)>;
 
 // Runs the exchange; aVerifier.BeginRequest is called first. Never throws.
-TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aRequest, TTlsPeerVerifier& aVerifier,
+TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aRequest,
+                                            TTlsPeerVerifier& aVerifier,
                                             const TWebapiPrepareContext& aPrepareContext = {});

@@ -26,7 +26,8 @@ QString TVendorServerHarness::Prepare()
   mFolder = std::make_unique<QTemporaryDir>();
   if (!mFolder->isValid())
     return QStringLiteral("cannot make a temporary folder");
-  QString error = TVendorCertificates::Generate(QDir(mFolder->path()).filePath(QStringLiteral("certificates")));
+  QString error =
+      TVendorCertificates::Generate(QDir(mFolder->path()).filePath(QStringLiteral("certificates")));
   if (!error.isEmpty())
     return error;
   QFile pins(CertificateFile(QStringLiteral("pins.txt")));
@@ -36,7 +37,8 @@ QString TVendorServerHarness::Prepare()
 
   QProcess init;
   init.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  init.start(ServerProgram(), {QStringLiteral("init"), QStringLiteral("--db"), DatabasePath(), QStringLiteral("--demo")});
+  init.start(ServerProgram(),
+             {QStringLiteral("init"), QStringLiteral("--db"), DatabasePath(), QStringLiteral("--demo")});
   if (!init.waitForFinished(30000) || init.exitStatus() != QProcess::NormalExit || init.exitCode() != 0)
     return QStringLiteral("corvanti-vendor-server init failed");
   for (const QString& line : QString::fromUtf8(init.readAllStandardOutput()).split(QLatin1Char('\n'))) {
@@ -67,8 +69,8 @@ QString TVendorServerProcess::Start(const TVendorServerHarness& aHarness, const 
   mProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   mProcess->start(TVendorServerHarness::ServerProgram(),
                   QStringList{QStringLiteral("serve"), QStringLiteral("--db"), aHarness.DatabasePath(),
-                              QStringLiteral("--cert"), aChainFile, QStringLiteral("--key"), aHarness.KeyFile(),
-                              QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} +
+                              QStringLiteral("--cert"), aChainFile, QStringLiteral("--key"),
+                              aHarness.KeyFile(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} +
                       aExtraArguments);
   if (!mProcess->waitForStarted(10000))
     return QStringLiteral("corvanti-vendor-server did not start");

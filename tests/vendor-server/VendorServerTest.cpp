@@ -56,33 +56,37 @@ protected:
   QString SignIn(const TVendorServerProcess& aServer, const QString& aPassword)
   {
     TWebapiClient2018 client = NewClient();
-    const QString reply = client.Post(aServer.Url() + QStringLiteral("signin/api/token"), gHarness->Username(),
-                                      aPassword, QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000);
+    const QString reply =
+        client.Post(aServer.Url() + QStringLiteral("signin/api/token"), gHarness->Username(), aPassword,
+                    QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000);
     return Text(Parse(reply), u"SecurityToken");
   }
 
   QString IntegrationUrl(const TVendorServerProcess& aServer, const QString& aTenantGuid = {}) const
   {
-    return aServer.Url() + QStringLiteral("api/integration?userguid=%1&tenantguid=%2")
-                               .arg(gHarness->UserGuid(),
-                                    aTenantGuid.isEmpty() ? gHarness->TenantGuid() : aTenantGuid);
+    return aServer.Url() +
+           QStringLiteral("api/integration?userguid=%1&tenantguid=%2")
+               .arg(gHarness->UserGuid(), aTenantGuid.isEmpty() ? gHarness->TenantGuid() : aTenantGuid);
   }
 
   QString CreateCommand(const QString& aGuid, const QString& aName) const
   {
-    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
-                          "\"%3\",\"ApplicationName\":\"%4\",\"NumberSettings\":{\"CountryCode\":\"31\"},"
-                          "\"NotificationTemplate\":{\"Header\":\"$(Name)\",\"Body\":[\"line\"]},\"DatasourceType\":"
-                          "\"csv\",\"DatasourceFields\":[],\"DatasourceSettings\":{\"Port\":8080},\"Scripts\":[],"
-                          "\"WizardSettings\":{},\"AutoUpdateFlags\":\"day\",\"Enabled\":true},\"ComputerName\":"
-                          "\"DESK\",\"WindowsUserName\":\"ann\"}")
+    return QStringLiteral(
+               "{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+               "\"%3\",\"ApplicationName\":\"%4\",\"NumberSettings\":{\"CountryCode\":\"31\"},"
+               "\"NotificationTemplate\":{\"Header\":\"$(Name)\",\"Body\":[\"line\"]},\"DatasourceType\":"
+               "\"csv\",\"DatasourceFields\":[],\"DatasourceSettings\":{\"Port\":8080},\"Scripts\":[],"
+               "\"WizardSettings\":{},\"AutoUpdateFlags\":\"day\",\"Enabled\":true},\"ComputerName\":"
+               "\"DESK\",\"WindowsUserName\":\"ann\"}")
         .arg(gHarness->UserGuid(), gHarness->TenantGuid(), aGuid, aName);
   }
 
-  QString UpdateCommand(const QString& aGuid, const QString& aUpdateType, const QString& aSettingsMembers) const
+  QString UpdateCommand(const QString& aGuid, const QString& aUpdateType,
+                        const QString& aSettingsMembers) const
   {
-    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
-                          "\"%3\"%4},\"UpdateType\":\"%5\"}")
+    return QStringLiteral(
+               "{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+               "\"%3\"%4},\"UpdateType\":\"%5\"}")
         .arg(gHarness->UserGuid(), gHarness->TenantGuid(), aGuid, aSettingsMembers, aUpdateType);
   }
 
@@ -124,7 +128,8 @@ TEST_F(VendorServerTest, SignInAnswersTokenIdentityAndAddressesOfItself)
   EXPECT_EQ(Text(result, u"ApiSettings"), QStringLiteral("StoreDatasourceSettingsLocal=False"));
   EXPECT_EQ(Text(result, u"CurrentVersion"), QStringLiteral("1.0.0"));
   EXPECT_TRUE(QDateTime::fromString(Text(result, u"SecurityTokenExpirationTime"),
-                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                  .isValid());
   EXPECT_EQ(result.Find(u"Exception"), nullptr);
 }
 
@@ -140,7 +145,8 @@ TEST_F(VendorServerTest, SignInFailuresAnswerAnExceptionBody)
   };
   const TCase cases[] = {
       {"wrong password", gHarness->Username(), QStringLiteral("not-the-password"), QStringLiteral("{}"), 401},
-      {"unknown user", QStringLiteral("nobody@corvanti.example"), gHarness->Password(), QStringLiteral("{}"), 401},
+      {"unknown user", QStringLiteral("nobody@corvanti.example"), gHarness->Password(), QStringLiteral("{}"),
+       401},
       {"body is no JSON", gHarness->Username(), gHarness->Password(), QStringLiteral("token please"), 400},
   };
   for (const TCase& entry : cases) {
@@ -162,7 +168,8 @@ TEST_F(VendorServerTest, ExpiredTokenIsRefusedWhileAFreshOneWorks)
             QString());
   const QString expiredToken = SignIn(shortLived, gHarness->Password());
   ASSERT_FALSE(expiredToken.isEmpty());
-  const auto [status, body] = HttpFailure([&] { NewClient().Get(IntegrationUrl(shortLived), expiredToken, 10000); });
+  const auto [status, body] =
+      HttpFailure([&] { NewClient().Get(IntegrationUrl(shortLived), expiredToken, 10000); });
   EXPECT_EQ(status, 401);
   EXPECT_EQ(Text(Parse(body), u"Exception"), QStringLiteral("The token has expired"));
 
@@ -182,10 +189,11 @@ TEST_F(VendorServerTest, RequestsOutsideTheTokensTenantOrWithoutTokenAreRefused)
     QString Exception;
   };
   const TCase cases[] = {
-      {"unknown tenant", IntegrationUrl(*gServer, QStringLiteral("00000000-0000-0000-0000-000000000000")), token,
-       404, QStringLiteral("Unknown tenant")},
+      {"unknown tenant", IntegrationUrl(*gServer, QStringLiteral("00000000-0000-0000-0000-000000000000")),
+       token, 404, QStringLiteral("Unknown tenant")},
       {"empty token", IntegrationUrl(*gServer), QString(), 401, QStringLiteral("The token is not valid")},
-      {"made-up token", IntegrationUrl(*gServer), QStringLiteral("abc"), 401, QStringLiteral("The token is not valid")},
+      {"made-up token", IntegrationUrl(*gServer), QStringLiteral("abc"), 401,
+       QStringLiteral("The token is not valid")},
       {"no query keys", gServer->Url() + QStringLiteral("api/integration"), token, 400,
        QStringLiteral("The tenant and the user are required")},
   };
@@ -236,14 +244,15 @@ TEST_F(VendorServerTest, IntegrationLifecycleReturnsTheCompleteListEachTime)
   };
   for (const TUpdate& update : updates) {
     SCOPED_TRACE(update.Type);
-    const TJsonValue list = Parse(
-        NewClient().Put(base, token, UpdateCommand(guid, QString::fromLatin1(update.Type), update.Members), 10000));
+    const TJsonValue list = Parse(NewClient().Put(
+        base, token, UpdateCommand(guid, QString::fromLatin1(update.Type), update.Members), 10000));
     EXPECT_TRUE(list.Find(u"ServerTime")->IsString());
     const TJsonValue* updated = FindRecord(list, guid);
     ASSERT_NE(updated, nullptr);
     const TJsonValue* member = updated->Find(update.Member);
     ASSERT_NE(member, nullptr);
-    EXPECT_EQ(member->IsBoolean() ? QString::fromLatin1(member->BooleanValue() ? "true" : "false") : member->Text(),
+    EXPECT_EQ(member->IsBoolean() ? QString::fromLatin1(member->BooleanValue() ? "true" : "false")
+                                  : member->Text(),
               update.Expected);
     // Members outside the update type stay as they were.
     EXPECT_EQ(Text(*updated->Find(u"NumberSettings"), u"CountryCode"), QStringLiteral("31"));
@@ -289,7 +298,8 @@ TEST_F(VendorServerTest, UpdateFailuresAnswerThePlainErrorText)
   const TCase cases[] = {
       {"missing integration", UpdateCommand(missing, QStringLiteral("All"), QString()), 404,
        QStringLiteral("The integration %1 does not exist").arg(missing)},
-      {"not a command", QStringLiteral("[1,2]"), 400, QStringLiteral("The request is not an integration update command")},
+      {"not a command", QStringLiteral("[1,2]"), 400,
+       QStringLiteral("The request is not an integration update command")},
   };
   for (const TCase& entry : cases) {
     SCOPED_TRACE(entry.Name);
@@ -306,8 +316,9 @@ TEST_F(VendorServerTest, DefaultScriptsIsCreatedUnderItsReservedIdOnce)
   const TJsonValue list =
       Parse(NewClient().Post(base, token, CreateCommand(QStringLiteral("DefaultScripts"), QString()), 10000));
   EXPECT_NE(FindRecord(list, QStringLiteral("DefaultScripts")), nullptr);
-  const auto [status, body] = HttpFailure(
-      [&] { NewClient().Post(base, token, CreateCommand(QStringLiteral("DefaultScripts"), QString()), 10000); });
+  const auto [status, body] = HttpFailure([&] {
+    NewClient().Post(base, token, CreateCommand(QStringLiteral("DefaultScripts"), QString()), 10000);
+  });
   EXPECT_EQ(status, 409);
   EXPECT_FALSE(Text(Parse(body), u"Exception").isEmpty());
 }
@@ -322,7 +333,8 @@ TEST_F(VendorServerTest, ConcurrentCreatesAllLand)
   for (int index = 0; index < Count; ++index) {
     threads.emplace_back([&, index] {
       try {
-        NewClient().Post(base, token, CreateCommand(QString(), QStringLiteral("Parallel %1").arg(index)), 10000);
+        NewClient().Post(base, token, CreateCommand(QString(), QStringLiteral("Parallel %1").arg(index)),
+                         10000);
       } catch (const EWebapiClient2018Error& error) {
         errors[static_cast<size_t>(index)] = error.Message() + QString::fromUtf8(error.ResponseBody());
       }
@@ -360,7 +372,8 @@ TEST_F(VendorServerTest, LogRecordsAreStored)
   EXPECT_EQ(reply, QStringLiteral("{}"));
   EXPECT_EQ(database.LogCount(), before + 1);
   const auto [status, body] = HttpFailure([&] {
-    NewClient().Post(gServer->Url() + QStringLiteral("brisol/log"), QStringLiteral("nope"), QStringLiteral("{}"), 3000);
+    NewClient().Post(gServer->Url() + QStringLiteral("brisol/log"), QStringLiteral("nope"),
+                     QStringLiteral("{}"), 3000);
   });
   EXPECT_EQ(status, 401);
   EXPECT_EQ(database.LogCount(), before + 1);
@@ -372,7 +385,8 @@ TEST_F(VendorServerTest, UnknownAddressesAndProductsAnswerJsonErrors)
       gServer->Url() + QStringLiteral("files/..%2Fvendor.sqlite"),
       gServer->Url() + QStringLiteral("files/.hidden"),
       gServer->Url() + QStringLiteral("progress/0123abcd"),
-      gServer->Url() + QStringLiteral("signin/api/products?product=Nothing&application=recognitionconfigurationtool"),
+      gServer->Url() +
+          QStringLiteral("signin/api/products?product=Nothing&application=recognitionconfigurationtool"),
       gServer->Url() + QStringLiteral("no/such/path"),
   };
   for (const QString& url : urls) {
@@ -390,8 +404,8 @@ TEST(VendorServerProgram, RefusesToServeWithoutCertificate)
   QProcess server;
   server.setProcessChannelMode(QProcess::MergedChannels);
   server.start(TVendorServerHarness::ServerProgram(),
-               {QStringLiteral("serve"), QStringLiteral("--db"), harness.DatabasePath(), QStringLiteral("--listen"),
-                QStringLiteral("127.0.0.1:0")});
+               {QStringLiteral("serve"), QStringLiteral("--db"), harness.DatabasePath(),
+                QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
   ASSERT_TRUE(server.waitForFinished(20000));
   EXPECT_EQ(server.exitCode(), 1);
   EXPECT_TRUE(server.readAll().contains("certificate chain"));

@@ -27,7 +27,8 @@ public:
     gHarness = new TVendorServerHarness;
     ASSERT_EQ(gHarness->Prepare(), QString());
     gServer = new TVendorServerProcess;
-    ASSERT_EQ(gServer->Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem"))), QString());
+    ASSERT_EQ(gServer->Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem"))),
+              QString());
   }
   void TearDown() override
   {
@@ -63,8 +64,8 @@ struct TRecorder
   }
 };
 
-TWebapiClient2018AsyncRequestRecord Request(std::int32_t aIdentifier, TWebapiHttpMethod aMethod, const QString& aUrl,
-                                            const QString& aDefault)
+TWebapiClient2018AsyncRequestRecord Request(std::int32_t aIdentifier, TWebapiHttpMethod aMethod,
+                                            const QString& aUrl, const QString& aDefault)
 {
   TWebapiClient2018AsyncRequestRecord request;
   request.Identifier = aIdentifier;
@@ -86,21 +87,21 @@ TEST(WebapiClient2018Async, AnswersInQueueOrderWithDefaultsForEveryFailure)
   TWebapiClient2018Async client(gHarness->Pins());
   recorder.Attach(client);
 
-  TWebapiClient2018AsyncRequestRecord unauthorised =
-      Request(3, TWebapiHttpMethod::Get, gServer->Url() + QStringLiteral("api/integration?userguid=a&tenantguid=b"),
-              QStringLiteral("default 3"));
+  TWebapiClient2018AsyncRequestRecord unauthorised = Request(
+      3, TWebapiHttpMethod::Get, gServer->Url() + QStringLiteral("api/integration?userguid=a&tenantguid=b"),
+      QStringLiteral("default 3"));
   unauthorised.SecurityToken = QStringLiteral("not-a-token");
-  TWebapiClient2018AsyncRequestRecord signIn =
-      Request(5, TWebapiHttpMethod::Post, gServer->Url() + QStringLiteral("signin/api/token"), QStringLiteral("d5"));
+  TWebapiClient2018AsyncRequestRecord signIn = Request(
+      5, TWebapiHttpMethod::Post, gServer->Url() + QStringLiteral("signin/api/token"), QStringLiteral("d5"));
   signIn.BasicAuthenticationUsername = gHarness->Username();
   signIn.BasicAuthenticationPassword = gHarness->Password();
   signIn.StreamContent = QStringLiteral("{\"ProductName\":\"Corvanti\"}");
 
   client.AddRequest(Request(1, TWebapiHttpMethod::Get, ProductsUrl(), QStringLiteral("default 1")));
-  client.AddRequest(Request(2, TWebapiHttpMethod::Get, gServer->Url(QStringLiteral("127.0.0.1")) +
-                                                           QStringLiteral("signin/api/products"),
+  client.AddRequest(Request(2, TWebapiHttpMethod::Get,
+                            gServer->Url(QStringLiteral("127.0.0.1")) + QStringLiteral("signin/api/products"),
                             QStringLiteral("default 2"))); // refused: host mismatch
-  client.AddRequest(unauthorised);                           // HTTP 401
+  client.AddRequest(unauthorised);                         // HTTP 401
   client.AddRequest(Request(4, TWebapiHttpMethod::Head, ProductsUrl(), QStringLiteral("default 4")));
   client.AddRequest(signIn);
 
@@ -128,14 +129,16 @@ TEST(WebapiClient2018Async, AnswersInQueueOrderWithDefaultsForEveryFailure)
 TEST(WebapiClient2018Async, DeleteAndUnknownMethodsMakeNoTraffic)
 {
   TRawTlsServer server;
-  ASSERT_EQ(server.Start(gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")), gHarness->KeyFile()),
-            QString());
+  ASSERT_EQ(
+      server.Start(gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")), gHarness->KeyFile()),
+      QString());
   server.SetReply(200, "{\"ok\":true}");
   const QString url = QStringLiteral("https://localhost:%1/api/integration").arg(server.Port());
   TRecorder recorder;
   TWebapiClient2018Async client(gHarness->Pins());
   recorder.Attach(client);
-  TWebapiClient2018AsyncRequestRecord deletion = Request(10, TWebapiHttpMethod::Delete, url, QStringLiteral("kept"));
+  TWebapiClient2018AsyncRequestRecord deletion =
+      Request(10, TWebapiHttpMethod::Delete, url, QStringLiteral("kept"));
   deletion.SecurityToken = QStringLiteral("t");
   client.AddRequest(deletion);
   client.AddRequest(Request(11, TWebapiHttpMethod::Unknown, url, QStringLiteral("unknown")));
@@ -152,8 +155,8 @@ TEST(WebapiClient2018Async, DeleteAndUnknownMethodsMakeNoTraffic)
   EXPECT_TRUE(server.Requests().first().startsWith("PUT /api/integration HTTP/1.1\r\n"));
   EXPECT_EQ(server.Connections(), 1);
   ProcessEventsUntil([&] { return recorder.DebugLog.size() == 2; }, 5000);
-  EXPECT_EQ(recorder.DebugLog,
-            (QStringList{QStringLiteral("Start async http request 13"), QStringLiteral("End async http request 13")}));
+  EXPECT_EQ(recorder.DebugLog, (QStringList{QStringLiteral("Start async http request 13"),
+                                            QStringLiteral("End async http request 13")}));
 }
 
 TEST(WebapiClient2018Async, UnansweredAddressGivesDefaultAfterConnectTimeout)
@@ -183,7 +186,8 @@ TEST(WebapiClient2018Async, DestructionWaitsForRunningRequestAndDeliversNothing)
   auto client = std::make_unique<TWebapiClient2018Async>(gHarness->Pins());
   recorder.Attach(*client);
   client->AddRequest(Request(7, TWebapiHttpMethod::Get,
-                             QStringLiteral("https://127.0.0.1:%1/").arg(silent.Port()), QStringLiteral("late")));
+                             QStringLiteral("https://127.0.0.1:%1/").arg(silent.Port()),
+                             QStringLiteral("late")));
   client->AddRequest(Request(8, TWebapiHttpMethod::Get, ProductsUrl(), QStringLiteral("queued")));
   ASSERT_TRUE(ProcessEventsUntil([&] { return !recorder.DebugLog.isEmpty(); }, 10000));
   EXPECT_EQ(recorder.DebugLog.first(), QStringLiteral("Start async http request 7"));

@@ -32,11 +32,14 @@ public:
     gServers = new TServers;
     ASSERT_EQ(gServers->Harness.Prepare(), QString());
     // Were the system's root store consulted, it would trust the unpinned chain.
-    qputenv("SSL_CERT_FILE", QFile::encodeName(gServers->Harness.CertificateFile(QStringLiteral("untrusted-root.pem"))));
-    for (const char* chain : {"localhost-chain.pem", "untrusted-chain.pem", "expired-chain.pem", "wildcard-chain.pem"}) {
+    qputenv("SSL_CERT_FILE",
+            QFile::encodeName(gServers->Harness.CertificateFile(QStringLiteral("untrusted-root.pem"))));
+    for (const char* chain :
+         {"localhost-chain.pem", "untrusted-chain.pem", "expired-chain.pem", "wildcard-chain.pem"}) {
       auto server = std::make_unique<TVendorServerProcess>();
-      ASSERT_EQ(server->Start(gServers->Harness, gServers->Harness.CertificateFile(QString::fromLatin1(chain))),
-                QString());
+      ASSERT_EQ(
+          server->Start(gServers->Harness, gServers->Harness.CertificateFile(QString::fromLatin1(chain))),
+          QString());
       gServers->ByChain[QString::fromLatin1(chain)] = std::move(server);
     }
   }
@@ -102,7 +105,8 @@ TEST(WebapiClient2018, NothingIsTrustedWithoutPins)
 {
   TWebapiClient2018 client(QStringList{});
   try {
-    client.Get(ProductsUrl(QStringLiteral("localhost-chain.pem"), QStringLiteral("localhost")), QString(), 5000);
+    client.Get(ProductsUrl(QStringLiteral("localhost-chain.pem"), QStringLiteral("localhost")), QString(),
+               5000);
     ADD_FAILURE() << "accepted without pins";
   } catch (const EWebapiClient2018Error& error) {
     EXPECT_TRUE(error.Message().contains(QLatin1String("not pinned"))) << error.what();
@@ -115,7 +119,8 @@ TEST(WebapiClient2018, TopmostCertificateMustCarryThePin)
 {
   TWebapiClient2018 client(QStringList{gServers->Harness.Pins().at(1)});
   try {
-    client.Get(ProductsUrl(QStringLiteral("localhost-chain.pem"), QStringLiteral("localhost")), QString(), 5000);
+    client.Get(ProductsUrl(QStringLiteral("localhost-chain.pem"), QStringLiteral("localhost")), QString(),
+               5000);
     ADD_FAILURE() << "accepted with only the intermediate pinned";
   } catch (const EWebapiClient2018Error& error) {
     EXPECT_TRUE(error.Message().contains(QLatin1String("depth 2"))) << error.what();
@@ -127,7 +132,8 @@ TEST(WebapiClient2018, HttpErrorStatusCarriesStatusAndBody)
 {
   TWebapiClient2018 client(gServers->Harness.Pins());
   try {
-    client.Post(gServers->ByChain.at(QStringLiteral("localhost-chain.pem"))->Url() + QStringLiteral("signin/api/token"),
+    client.Post(gServers->ByChain.at(QStringLiteral("localhost-chain.pem"))->Url() +
+                    QStringLiteral("signin/api/token"),
                 gServers->Harness.Username(), QStringLiteral("wrong"), QStringLiteral("{}"), 10000);
     ADD_FAILURE() << "a wrong password was accepted";
   } catch (const EWebapiClient2018Error& error) {
@@ -151,7 +157,8 @@ TEST(WebapiClient2018, FailedTlsContextIsRetriedExactlyOnce)
     client.OnPrepareTlsContext([&](SSL_CTX*) { return ++attempts > entry.Failures; });
     bool succeeded = false;
     try {
-      client.Get(ProductsUrl(QStringLiteral("localhost-chain.pem"), QStringLiteral("localhost")), QString(), 5000);
+      client.Get(ProductsUrl(QStringLiteral("localhost-chain.pem"), QStringLiteral("localhost")), QString(),
+                 5000);
       succeeded = true;
     } catch (const EWebapiClient2018Error& error) {
       EXPECT_EQ(error.Kind(), EWebapiClient2018Error::TKind::eTlsContext) << error.what();
@@ -181,13 +188,15 @@ TEST(WebapiClient2018, RequestsCarryMethodHeadersAuthorisationAndBodyUnchanged)
   const THeaderCase cases[] = {
       {"empty token", [](auto& aClient, const QString& aUrl) { aClient.Get(aUrl, QString(), 5000); },
        "GET /signin/api/products?a=1 HTTP/1.1", "Authorization: Bearer \r\n", ""},
-      {"bearer get", [](auto& aClient, const QString& aUrl) { aClient.Get(aUrl, QStringLiteral("tok-1"), 5000); },
+      {"bearer get",
+       [](auto& aClient, const QString& aUrl) { aClient.Get(aUrl, QStringLiteral("tok-1"), 5000); },
        "GET /signin/api/products?a=1 HTTP/1.1", "Authorization: Bearer tok-1\r\n", ""},
       {"basic get",
        [](auto& aClient, const QString& aUrl) {
          aClient.Get(aUrl, QStringLiteral("ann@corvanti.example"), QStringLiteral("p:w"), 5000);
        },
-       "GET /signin/api/products?a=1 HTTP/1.1", "Authorization: Basic YW5uQGNvcnZhbnRpLmV4YW1wbGU6cDp3\r\n", ""},
+       "GET /signin/api/products?a=1 HTTP/1.1", "Authorization: Basic YW5uQGNvcnZhbnRpLmV4YW1wbGU6cDp3\r\n",
+       ""},
       {"basic post",
        [&](auto& aClient, const QString& aUrl) {
          aClient.Post(aUrl, QStringLiteral("ann"), QStringLiteral("secret"), body, 5000);
@@ -196,10 +205,14 @@ TEST(WebapiClient2018, RequestsCarryMethodHeadersAuthorisationAndBodyUnchanged)
        "{\"Text\":\"caf\\u00E9 \\/ x\"}"},
       {"bearer post",
        [&](auto& aClient, const QString& aUrl) { aClient.Post(aUrl, QStringLiteral("t"), body, 5000); },
-       "POST /signin/api/products?a=1 HTTP/1.1", "Authorization: Bearer t\r\n", "{\"Text\":\"caf\\u00E9 \\/ x\"}"},
-      {"bearer put", [&](auto& aClient, const QString& aUrl) { aClient.Put(aUrl, QStringLiteral("t"), body, 5000); },
-       "PUT /signin/api/products?a=1 HTTP/1.1", "Authorization: Bearer t\r\n", "{\"Text\":\"caf\\u00E9 \\/ x\"}"},
-      {"bearer delete", [](auto& aClient, const QString& aUrl) { aClient.Delete(aUrl, QStringLiteral("t"), 5000); },
+       "POST /signin/api/products?a=1 HTTP/1.1", "Authorization: Bearer t\r\n",
+       "{\"Text\":\"caf\\u00E9 \\/ x\"}"},
+      {"bearer put",
+       [&](auto& aClient, const QString& aUrl) { aClient.Put(aUrl, QStringLiteral("t"), body, 5000); },
+       "PUT /signin/api/products?a=1 HTTP/1.1", "Authorization: Bearer t\r\n",
+       "{\"Text\":\"caf\\u00E9 \\/ x\"}"},
+      {"bearer delete",
+       [](auto& aClient, const QString& aUrl) { aClient.Delete(aUrl, QStringLiteral("t"), 5000); },
        "DELETE /signin/api/products?a=1 HTTP/1.1", "Authorization: Bearer t\r\n", ""},
   };
   const QString url = QStringLiteral("https://localhost:%1/signin/api/products?a=1").arg(server.Port());
@@ -244,10 +257,14 @@ TEST(WebapiClient2018, UrlHostAndCommonNameRule)
     bool Matches;
   };
   const TNameCase names[] = {
-      {"api.corvanti.example", "api.corvanti.example", true}, {"*.corvanti.example", "api.corvanti.example", true},
-      {"*.corvanti.example", "a.b.corvanti.example", false},  {"*.corvanti.example", "corvanti.example", false},
-      {"*.corvanti.example", ".corvanti.example", false},     {"*.corvanti.example", "apicorvanti.example", false},
-      {"api.corvanti.example", "web.corvanti.example", false}, {"", "", false},
+      {"api.corvanti.example", "api.corvanti.example", true},
+      {"*.corvanti.example", "api.corvanti.example", true},
+      {"*.corvanti.example", "a.b.corvanti.example", false},
+      {"*.corvanti.example", "corvanti.example", false},
+      {"*.corvanti.example", ".corvanti.example", false},
+      {"*.corvanti.example", "apicorvanti.example", false},
+      {"api.corvanti.example", "web.corvanti.example", false},
+      {"", "", false},
   };
   for (const TNameCase& entry : names)
     EXPECT_EQ(TTlsPeerVerifier::CommonNameMatchesHost(QString::fromLatin1(entry.CommonName),
@@ -276,7 +293,8 @@ TEST(WebapiClient2018, PinsComeFromEnvironmentAboveSettingsFile)
   TWebapiClient2018 fileConfigured;
   EXPECT_THROW(fileConfigured.Get(url, QString(), 5000), EWebapiClient2018Error);
 
-  qputenv("CORVANTI_PINNED_FINGERPRINTS", (QStringLiteral(" ") + root + QStringLiteral(" ,") + intermediate).toUtf8());
+  qputenv("CORVANTI_PINNED_FINGERPRINTS",
+          (QStringLiteral(" ") + root + QStringLiteral(" ,") + intermediate).toUtf8());
   TWebapiClient2018 environmentConfigured;
   EXPECT_EQ(environmentConfigured.PinnedFingerprints(), (QStringList{root, intermediate}));
   EXPECT_EQ(environmentConfigured.PinConfigurationError(), QString());

@@ -12,10 +12,10 @@ namespace {
 
 int RunHttp(const QStringList& aArguments)
 {
-  const TAdminOptions options(aArguments,
-                              {QStringLiteral("token"), QStringLiteral("basic"), QStringLiteral("body"),
-                               QStringLiteral("timeout")},
-                              {});
+  const TAdminOptions options(
+      aArguments,
+      {QStringLiteral("token"), QStringLiteral("basic"), QStringLiteral("body"), QStringLiteral("timeout")},
+      {});
   const QStringList& positionals = options.Positionals();
   if (!options.IsValid() || positionals.size() != 2) {
     AdminError(options.IsValid() ? QStringLiteral("corvanti-admin http: expected a method and a URL\n")
@@ -40,8 +40,9 @@ int RunHttp(const QStringList& aArguments)
     const QString credentials = options.Value(QStringLiteral("basic"));
     const qsizetype colon = credentials.indexOf(QLatin1Char(':'));
     if (colon < 0) {
-      AdminError(QStringLiteral("corvanti-admin http: --basic needs USER:PASSWORD (PASSWORD \"-\" reads it from "
-                                "standard input)\n"));
+      AdminError(
+          QStringLiteral("corvanti-admin http: --basic needs USER:PASSWORD (PASSWORD \"-\" reads it from "
+                         "standard input)\n"));
       return 2;
     }
     username = credentials.left(colon);
@@ -62,16 +63,19 @@ int RunHttp(const QStringList& aArguments)
 
   TWebapiClient2018 client;
   if (!client.PinConfigurationError().isEmpty())
-    AdminError(QStringLiteral("corvanti-admin http: pinned fingerprints: %1\n").arg(client.PinConfigurationError()));
+    AdminError(
+        QStringLiteral("corvanti-admin http: pinned fingerprints: %1\n").arg(client.PinConfigurationError()));
   if (client.PinnedFingerprints().isEmpty())
-    AdminError(QStringLiteral("corvanti-admin http: no pinned fingerprints are configured "
-                              "(CORVANTI_PINNED_FINGERPRINTS or [tls] pinned_fingerprints); every server is refused\n"));
+    AdminError(QStringLiteral(
+        "corvanti-admin http: no pinned fingerprints are configured "
+        "(CORVANTI_PINNED_FINGERPRINTS or [tls] pinned_fingerprints); every server is refused\n"));
   try {
     QString response;
     if (method == QLatin1String("get"))
       response = basic ? client.Get(url, username, password, timeout) : client.Get(url, token, timeout);
     else if (method == QLatin1String("post"))
-      response = basic ? client.Post(url, username, password, body, timeout) : client.Post(url, token, body, timeout);
+      response = basic ? client.Post(url, username, password, body, timeout)
+                       : client.Post(url, token, body, timeout);
     else if ((method == QLatin1String("put") || method == QLatin1String("delete")) && basic) {
       AdminError(QStringLiteral("corvanti-admin http: %1 takes a bearer token, not --basic\n").arg(method));
       return 2;
@@ -80,7 +84,8 @@ int RunHttp(const QStringList& aArguments)
     else if (method == QLatin1String("delete"))
       response = client.Delete(url, token, timeout);
     else {
-      AdminError(QStringLiteral("corvanti-admin http: unknown method %1 (get, post, put, delete)\n").arg(method));
+      AdminError(
+          QStringLiteral("corvanti-admin http: unknown method %1 (get, post, put, delete)\n").arg(method));
       return 2;
     }
     AdminOut(response);
@@ -100,9 +105,10 @@ int RunHttp(const QStringList& aArguments)
 
 const TAdminCommandRegistration registration({
     QStringLiteral("http"),
-    QStringLiteral("http (get|post|put|delete) URL [--token T | --basic USER:PASSWORD] [--body FILE] [--timeout MS]\n"
-                   "    one request through the tool's HTTPS client with the configured certificate pins;\n"
-                   "    prints the response body, or the error (why a certificate was refused) with exit 1"),
+    QStringLiteral(
+        "http (get|post|put|delete) URL [--token T | --basic USER:PASSWORD] [--body FILE] [--timeout MS]\n"
+        "    one request through the tool's HTTPS client with the configured certificate pins;\n"
+        "    prints the response body, or the error (why a certificate was refused) with exit 1"),
     RunHttp,
 });
 
