@@ -229,8 +229,13 @@ private:
   TKeyPressPanel* NewLinkAction(QWidget* aParent, bool aInMenu);
   void PaintMenuEntry(TKeyPressPanel* aPanel, QPainter& aCanvas);
   void PaintLinkAction(TKeyPressPanel* aPanel, QPainter& aCanvas, bool aInMenu);
+  void PaintRenameAction(TKeyPressPanel* aPanel, QPainter& aCanvas);
+  void SetActionCaption(TKeyPressPanel* aAction, const QString& aCaption);
+  void ClearMenuEntries();
+  void UpdateTabOrder();
+  const TBrandingValues& Branding() const;
+  QString ThisComputerName() const;
   void ApplyFonts();
-  void LayoutMenu();
 
   void ShowGeneralInformationPage();
   void ShowReplicatorPage();
@@ -243,7 +248,6 @@ private:
   void ShowVESKState();
   void ShowBrandingImages();
   void UpdateMenuSelection();
-  void UpdateVESKButtonPosition();
 
   // Handlers of the controls.
   void MenuEntryClick(TKeyPressPanel* aPanel);
@@ -273,10 +277,10 @@ private:
 
   quint32 mVESKGraceTick = 0;
   quint32 mVESKLastMessageTick = 0;
-  bool mLanguageChangedOnce = false;
 
   // Menu.
   QWidget* Panel_Menu = nullptr;
+  QVBoxLayout* mMenuEntriesLayout = nullptr;
   TKeyPressPanel* mMenuGeneralInformation = nullptr;
   std::vector<TKeyPressPanel*> mMenuReplicatorPanels;
   std::vector<TKeyPressPanel*> mMenuCallFieldScriptPanels;
@@ -296,7 +300,6 @@ private:
 
   // Pages.
   QLabel* Label_TabHeader = nullptr;
-  TKeyPressPanel* Image_ReplicatorRename = nullptr;
   QStackedWidget* PageControl = nullptr;
   QWidget* TabSheet_GeneralInformation = nullptr;
   QWidget* TabSheet_Replicator = nullptr;
@@ -355,6 +358,7 @@ private:
   QPushButton* Button_PellamReset = nullptr;
   QLabel* Label_VESKState = nullptr;
   QPushButton* Button_VESKStart = nullptr;
+  int mVESKStartTag = 0;
 
   // Events.
   TTranslateEvent mTranslateEvent;

@@ -23,6 +23,9 @@ public:
 
   explicit TKeyPressPanel(QWidget* aParent = nullptr);
 
+  // Free for the owner; the configuration form keeps the highlight in it (bit 0 focus, bit 1 hover).
+  int Tag() const { return mTag; }
+  void SetTag(int aTag) { mTag = aTag; }
   int ExtraTag() const { return mExtraTag; }
   void SetExtraTag(int aExtraTag) { mExtraTag = aExtraTag; }
   const QString& StringTag() const { return mStringTag; }
@@ -53,6 +56,7 @@ protected:
   void leaveEvent(QEvent* aEvent) override;
 
 private:
+  int mTag = 0;
   int mExtraTag = 0;
   QString mStringTag;
   QString mCaption;
