@@ -1,0 +1,586 @@
+#include "SyncService.h"
+
+#include "SyncSchedule.h"
+#include "SyncServiceLog.h"
+#include "TextFileDatasource.h"
+
+#include "communication/CommunicationJsonReader.h"
+#include "communication/CommunicationJsonWriter.h"
+#include "communication/JsonParser.h"
+#include "communication/JsonWriter.h"
+#include "communication/WebapiClient2018.h"
+#include "platform/DataProtection.h"
+#include "platform/RegistryStore.h"
+#include "platform/StorageEntropy.h"
+#include "platform/SystemIdentity.h"
+#include "servicelink/CodesignChecker.h"
+#include "servicelink/PipeClientServer.h"
+#include "servicelink/VESKApi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int TokenTimeoutMs = 10000;
+constexpr int ListTimeoutMs = 10000;
+
+QString TextMember(const TJsonValue& aObject, QStringView aName)
+{
+  const TJsonValue* value = aObject.Find(aName);
+  return value != nullptr && value->IsString() ? value->Text() : QString();
+}
+
+const TJsonValue* ObjectMember(const TJsonValue& aObject, QStringView aName)
+{
+  const TJsonValue* value = aObject.Find(aName);
+  return value != nullptr && value->IsObject() ? value : nullptr;
+}
+
+// The real user of a local process, from its status file; nothing when it is gone.
+std::optional<quint32> ProcessUid(quint64 aProcessId)
+{
+  QFile status(QStringLiteral("/proc/%1/status").arg(aProcessId));
+  if (aProcessId == 0 || !status.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("Uid:")) {
+      bool ok = false;
+      const quint32 uid = line.mid(4).simplified().split(' ').value(0).toUInt(&ok);
+      if (ok)
+        return uid;
+    }
+  return std::nullopt;
+}
+
+// Only the names of commands we know reach the log; anything else is just "unknown".
+QString CommandForLog(const QString& aCommand)
+{
+  static const QStringList known{
+      QStringLiteral("SignIn"),         QStringLiteral("SignOut"),
+      QStringLiteral("CheckScheduler"), QStringLiteral("WizardGetData"),
+      QStringLiteral("WizardGetInfo"),  QStringLiteral("SetDatasourceSettingsLocal")};
+  return known.contains(aCommand) ? aCommand : QStringLiteral("an unknown command");
+}
+
+} // namespace
+
+TSyncService::TSyncService(TSettings aSettings)
+    : mSettings(std::move(aSettings)),
+      mLocalSettings(QDir(mSettings.StateFolder).filePath(QStringLiteral("local-datasource-settings.dat")))
+{
+  mKeepAliveTimer.setInterval(mSettings.KeepAliveMs);
+  connect(&mKeepAliveTimer, &QTimer::timeout, this, [this] { SendKeepAlive(); });
+  mSchedulerTimer.setInterval(mSettings.SchedulerCheckMs);
+  connect(&mSchedulerTimer, &QTimer::timeout, this, [this] { CheckScheduler(); });
+}
+
+TSyncService::~TSyncService()
+{
+  StopWorker();
+  mEndpoint.reset();
+}
+
+QString TSyncService::Start()
+{
+  const QString loadError = mLocalSettings.Load();
+  if (!loadError.isEmpty())
+    TSyncServiceLog::Warning(QStringLiteral("local data-source settings not loaded: ") + loadError);
+
+  mEndpoint = std::make_unique<TPipeClientServer>(mSettings.ServicePipe);
+  if (!mEndpoint->HasServer())
+    return QStringLiteral("cannot serve the service pipe: ") + mEndpoint->ServerError();
+  mEndpoint->OnVerifyPipeServerPartner(
+      [this](TPipeClientServer*, quint64 aProcessId) { return VerifyPeer(aProcessId); });
+  mEndpoint->OnReceivedData([this](TPipeClientServer*, const QString& aText) { ReceivedMessage(aText); });
+  mEndpoint->OnException([](TPipeClientServer*, const QString& aText) {
+    TSyncServiceLog::Warning(QStringLiteral("pipe: ") + aText);
+  });
+  mKeepAliveTimer.start();
+  mSchedulerTimer.start();
+  TSyncServiceLog::Info(QStringLiteral("serving %1").arg(mSettings.ServicePipe));
+  return QString();
+}
+
+bool TSyncService::VerifyPeer(quint64 aProcessId)
+{
+  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(qint64(aProcessId), &mPeerPaths);
+  if (!result.Accepted) {
+    TSyncServiceLog::Warning(
+        QStringLiteral("message of process %1 refused: %2").arg(aProcessId).arg(result.Reason));
+    return false;
+  }
+  mMessageProcessId = aProcessId;
+  return true;
+}
+
+void TSyncService::ReceivedMessage(const QString& aText)
+{
+  // Only the extra-pass announcement travels in the clear.
+  const std::optional<TJsonValue> clear = ParseJson(aText);
+  if (clear) {
+    if (clear->IsObject() && TextMember(*clear, u"command") == QLatin1String("extrapass")) {
+      HandleExtraPass(*clear);
+      return;
+    }
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] unprotected message dropped"));
+    SendAuthMe();
+    return;
+  }
+  const QString plain = mExtraPass.isEmpty() ? QString() : TVESKApi::UnprotectMessage(aText, mExtraPass);
+  const std::optional<TJsonValue> message = plain.isEmpty() ? std::nullopt : ParseJson(plain);
+  if (!message || !message->IsObject()) {
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] message cannot be read with the current extra pass"));
+    SendAuthMe();
+    return;
+  }
+  HandleCommand(*message);
+}
+
+void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
+{
+  const QString securityId = TextMember(aMessage, u"userkey");
+  const QString product = TextMember(aMessage, u"product");
+  const std::optional<quint32> uid = TSystemIdentity::UidOfSecurityId(securityId);
+  // The product names a key of the user's hive: one plain name, nothing that walks elsewhere.
+  if (!uid || product.isEmpty() || product.size() > 100 || product.contains(QLatin1Char('\\')) ||
+      product.contains(QLatin1Char('/'))) {
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] extrapass with an unusable user key or product"));
+    return;
+  }
+  // A user announces only their own extra pass.
+  const std::optional<quint32> peerUid = ProcessUid(mMessageProcessId);
+  if (!peerUid || (*peerUid != *uid && *peerUid != 0)) {
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] extrapass for another user than the sender refused"));
+    return;
+  }
+  const TRegistryStore hive(TRegistryStore::UserHivePath(*uid), true, TRegistryAccess::eReadOnly);
+  QString stored;
+  const QString readError = hive.ReadString(QStringLiteral("Software\\") + product +
+                                                QStringLiteral("\\Recognition Configuration Tool"),
+                                            QStringLiteral("ExtraPass"), stored);
+  const QString guid =
+      readError.isEmpty() ? TDataProtection::UnprotectText(stored, StorageEntropy()) : QString();
+  if (guid.isEmpty()) {
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] extrapass: the user's extra pass cannot be read"));
+    return;
+  }
+  mExtraPass = TVESKApi::ExtraPassBytes(guid);
+  mProduct = product;
+  TSyncServiceLog::Info(QStringLiteral("[PIPE RX] extrapass for %1").arg(securityId));
+  Send(QStringLiteral("{\"Event\":\"sendsignindata\"}"), true);
+}
+
+void TSyncService::HandleCommand(const TJsonValue& aMessage)
+{
+  QString command = TextMember(aMessage, u"Command");
+  if (command.isEmpty())
+    command = TextMember(aMessage, u"command");
+  TSyncServiceLog::Info(QStringLiteral("[PIPE RX] ") + CommandForLog(command));
+  const TJsonValue* params = ObjectMember(aMessage, u"Params");
+  static const TJsonValue emptyObject = TJsonValue::Object();
+  if (command == QLatin1String("SignIn"))
+    HandleSignIn(params != nullptr ? *params : emptyObject);
+  else if (command == QLatin1String("SignOut"))
+    HandleSignOut();
+  else if (command == QLatin1String("CheckScheduler"))
+    CheckScheduler();
+  else if (command == QLatin1String("WizardGetData"))
+    HandleWizardGetData(aMessage);
+  else if (command == QLatin1String("WizardGetInfo"))
+    HandleWizardGetInfo(aMessage);
+  else if (command == QLatin1String("SetDatasourceSettingsLocal"))
+    HandleSetDatasourceSettingsLocal(params != nullptr ? *params : emptyObject);
+  else
+    Send(QStringLiteral("{\"Response\":\"CommandError\",\"Error\":\"Unknown command\"}"), true);
+}
+
+void TSyncService::HandleSignIn(const TJsonValue& aParams)
+{
+  mSignInUsername = TextMember(aParams, u"Username");
+  mProtectedPassword = TextMember(aParams, u"Password");
+  const QString product = TextMember(aParams, u"Product");
+  if (!product.isEmpty())
+    mProduct = product;
+  mSigninMethod = TextMember(aParams, u"SigninMethod");
+  const QString error = RequestToken();
+  if (!error.isEmpty()) {
+    TSyncServiceLog::Warning(QStringLiteral("sign-in failed: ") + error);
+    const bool wasSignedIn = !mSignedInAs.isEmpty();
+    mSignedInAs.clear();
+    mSignInUsername.clear();
+    mProtectedPassword.clear();
+    TJsonWriter writer;
+    writer.BeginObject();
+    writer.Member(u"Response", u"SignInResponse");
+    writer.Member(u"Error", error);
+    writer.Key(u"Result");
+    writer.BeginObject();
+    writer.Member(u"Username", u"");
+    writer.EndObject();
+    writer.EndObject();
+    Send(writer.Text(), true);
+    if (wasSignedIn)
+      Send(QStringLiteral("{\"Event\":\"SignedOutEvent\"}"), true);
+    return;
+  }
+  mSignedInAs = mSignInUsername;
+  TSyncServiceLog::Info(QStringLiteral("signed in as %1").arg(mSignedInAs));
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Event", u"SignedInEvent");
+  writer.Key(u"Result");
+  writer.BeginObject();
+  writer.Member(u"Username", mSignedInAs);
+  writer.EndObject();
+  writer.EndObject();
+  Send(writer.Text(), true);
+  Send(mLocalSettings.EventMessage(), true);
+  SendKeepAlive();
+}
+
+QString TSyncService::RequestToken()
+{
+  if (mSignInUsername.isEmpty() || mProtectedPassword.isEmpty())
+    return QStringLiteral("Enter your credentials");
+  const QString password = TDataProtection::TextFromUtf16Le(
+      TDataProtection::Unprotect(TDataProtection::DecodeBase64Loose(mProtectedPassword), StorageEntropy()));
+  if (password.isEmpty())
+    return QStringLiteral("The password cannot be unprotected on this computer");
+
+  TCorvanti2014CommunicationCommandGetTokenRecord request;
+  request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
+  request.SigninMethod = mSigninMethod;
+  request.ProductName = mProduct;
+  request.ComputerDescription = TSystemIdentity::ComputerName() + QStringLiteral(" (Linux ") +
+                                QSysInfo::kernelVersion().section(QLatin1Char('.'), 0, 0) + QLatin1Char(')');
+  QString response;
+  try {
+    TWebapiClient2018 client;
+    response = client.Post(mSettings.SigninBaseUrl + QStringLiteral("token"), mSignInUsername, password,
+                           CommandGetTokenToJson(request), TokenTimeoutMs);
+  } catch (const EWebapiClient2018Error& aError) {
+    if (aError.IsHttpStatus() && !aError.ResponseBody().isEmpty()) {
+      const auto result = EventGetTokenResultFromJson(aError.ResponseBody());
+      return result.Exception.isEmpty() ? aError.Message() : result.Exception;
+    }
+    return aError.Message();
+  }
+  TCorvanti2014CommunicationEventGetTokenResultRecord result = EventGetTokenResultFromJson(response);
+  if (!result.Exception.isEmpty())
+    return result.Exception;
+  if (result.SecurityToken.isEmpty())
+    return QStringLiteral("Unable to sign in");
+  mToken = std::move(result);
+  return QString();
+}
+
+bool TSyncService::TokenValid() const
+{
+  // Renewed a few minutes early, so a long upload does not run out of it.
+  return !mToken.SecurityToken.isEmpty() &&
+         mToken.SecurityTokenExpirationTime > TSyncSchedule::NowUtc() + 5.0 / (24 * 60);
+}
+
+QString TSyncService::ConfigBaseUrl() const
+{
+  QString url = mToken.Host;
+  if (!url.contains(QLatin1String("https://")))
+    url.prepend(QStringLiteral("https://"));
+  if (!url.endsWith(QLatin1Char('/')))
+    url += QLatin1Char('/');
+  return url;
+}
+
+void TSyncService::HandleSignOut()
+{
+  const bool wasSignedIn = !mSignedInAs.isEmpty();
+  mQueue.clear();
+  if (mJob)
+    mJob->Cancel();
+  mSignedInAs.clear();
+  mSignInUsername.clear();
+  mProtectedPassword.clear();
+  mToken = {};
+  TSyncServiceLog::Info(QStringLiteral("signed out"));
+  if (wasSignedIn)
+    Send(QStringLiteral("{\"Event\":\"SignedOutEvent\"}"), true);
+}
+
+void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
+{
+  const QString id = TextMember(aMessage, u"Id");
+  const TJsonValue* params = ObjectMember(aMessage, u"Params");
+  const QString type = params != nullptr ? TextMember(*params, u"DatasourceType") : QString();
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Response", u"WizardGetDataResponse");
+  writer.Member(u"Id", id);
+  if (params == nullptr || type != TTextFileDatasource::Identifier()) {
+    writer.Member(u"Error", params == nullptr ? QStringLiteral("The request has no parameters")
+                                              : UnsupportedDatasourceText());
+    writer.EndObject();
+    Send(writer.Text(), true);
+    return;
+  }
+  const TJsonValue* settingsObject = ObjectMember(*params, u"DatasourceSettings");
+  const auto settings = settingsObject != nullptr ? ReadIdentifierValues(*settingsObject)
+                                                  : TCorvanti2014CommunicationIdentifierValueRecordArray();
+  const TJsonValue* returnSizeValue = params->Find(u"ReturnSize");
+  bool sizeOk = false;
+  const qint64 returnSize =
+      returnSizeValue != nullptr && returnSizeValue->IsNumber() ? returnSizeValue->ToInt64(&sizeOk) : 0;
+  const QString fileName = TTextFileDatasource::FileName(settings);
+  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(
+      fileName, sizeOk ? int(std::clamp<qint64>(returnSize, 0, 1000000)) : 0);
+  writer.Member(u"Error", preview.Error);
+  if (preview.Error.isEmpty()) {
+    writer.Key(u"Result");
+    TTextFileDatasource::WriteDataResult(writer, preview, fileName);
+  }
+  writer.EndObject();
+  TSyncServiceLog::Info(QStringLiteral("WizardGetData %1: %2 rows read").arg(id).arg(preview.Rows.size()));
+  Send(writer.Text(), true);
+}
+
+void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
+{
+  const QString id = TextMember(aMessage, u"Id");
+  const TJsonValue* params = ObjectMember(aMessage, u"Params");
+  const QString type = params != nullptr ? TextMember(*params, u"DatasourceType") : QString();
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Response", u"WizardGetInfoResponse");
+  writer.Member(u"Id", id);
+  if (params == nullptr || type != TTextFileDatasource::Identifier()) {
+    writer.Member(u"Error", params == nullptr ? QStringLiteral("The request has no parameters")
+                                              : UnsupportedDatasourceText());
+    writer.EndObject();
+    Send(writer.Text(), true);
+    return;
+  }
+  const TJsonValue* request = ObjectMember(*params, u"Request");
+  const auto settings = request != nullptr ? ReadIdentifierValues(*request)
+                                           : TCorvanti2014CommunicationIdentifierValueRecordArray();
+  const QString resource = request != nullptr ? TextMember(*request, u"Resource") : QString();
+  const TTextFileDatasource::TPreview preview =
+      TTextFileDatasource::ReadPreview(TTextFileDatasource::FileName(settings), 0);
+  writer.Member(u"Error", preview.Error);
+  if (preview.Error.isEmpty()) {
+    writer.Key(u"Result");
+    TTextFileDatasource::WriteInfoResult(writer, preview, resource);
+  }
+  writer.EndObject();
+  Send(writer.Text(), true);
+}
+
+void TSyncService::HandleSetDatasourceSettingsLocal(const TJsonValue& aParams)
+{
+  const QString id = TextMember(aParams, u"IntegrationGuid");
+  const QString settings = TextMember(aParams, u"DatasourceSettings");
+  const QString error = mLocalSettings.Set(id, settings);
+  if (!error.isEmpty())
+    TSyncServiceLog::Warning(QStringLiteral("local data-source settings of %1 not kept: %2").arg(id, error));
+  else
+    TSyncServiceLog::Info(
+        QStringLiteral("local data-source settings of %1 %2")
+            .arg(id, settings.isEmpty() ? QStringLiteral("removed") : QStringLiteral("kept")));
+  Send(mLocalSettings.EventMessage(), true);
+}
+
+void TSyncService::CheckScheduler()
+{
+  if (mSignedInAs.isEmpty())
+    return;
+  if (!TokenValid()) {
+    const QString error = RequestToken();
+    if (!error.isEmpty()) {
+      TSyncServiceLog::Warning(QStringLiteral("scheduler: token renewal failed: ") + error);
+      return;
+    }
+  }
+  QString response;
+  try {
+    TWebapiClient2018 client;
+    response = client.Get(ConfigBaseUrl() + QStringLiteral("integration?userguid=") + mToken.UserGuid +
+                              QStringLiteral("&tenantguid=") + mToken.TenantGuid,
+                          mToken.SecurityToken, ListTimeoutMs);
+  } catch (const EWebapiClient2018Error& aError) {
+    TSyncServiceLog::Warning(QStringLiteral("scheduler: the recognition list cannot be read: ") +
+                             aError.Message());
+    return;
+  }
+  const auto list = EventReplicatorListResultFromJson(response);
+  const QString computer = TSystemIdentity::ComputerName();
+  const double now = TSyncSchedule::NowUtc();
+  for (const auto& recognition : list.InfoRecords) {
+    if (recognition.CreatorComputerName.compare(computer, Qt::CaseInsensitive) != 0 ||
+        !TSyncSchedule::IsDue(recognition, now))
+      continue;
+    const QString& id = recognition.ReplicatorId;
+    const bool known = id.compare(mRunningId, Qt::CaseInsensitive) == 0 ||
+                       std::any_of(mQueue.begin(), mQueue.end(), [&](const TQueuedJob& aJob) {
+                         return aJob.Recognition.ReplicatorId.compare(id, Qt::CaseInsensitive) == 0;
+                       });
+    if (known)
+      continue;
+    // Settings kept on this computer stand in for the server's placeholder.
+    TCorvanti2014CommunicationIdentifierValueRecordArray settings = recognition.DatasourceSettings;
+    QString failReason;
+    if (GetIdentifierValue(settings, QStringLiteral("Source")).toString() == QLatin1String("Local")) {
+      const QString local = mLocalSettings.Find(id);
+      if (local.isEmpty())
+        failReason =
+            QStringLiteral("The data-source settings of this recognition are not kept on this computer");
+      else
+        settings = IdentifierValuesFromJson(local);
+    }
+    if (failReason.isEmpty() && recognition.DatasourceType != TTextFileDatasource::Identifier())
+      failReason = UnsupportedDatasourceText();
+    if (!failReason.isEmpty()) {
+      // Said once per run of the service, not at every check.
+      if (!mReportedFailures.contains(id.toLower())) {
+        mReportedFailures.insert(id.toLower());
+        TSyncServiceLog::Warning(
+            QStringLiteral("recognition %1 cannot be synchronized: %2").arg(id, failReason));
+        SendProgress(id, {QStringLiteral("Failed"), QString(), -1, -1, failReason});
+      }
+      continue;
+    }
+    mQueue.push_back({recognition, settings});
+  }
+  StartNextJob();
+  SendKeepAlive();
+}
+
+void TSyncService::StartNextJob()
+{
+  if (mJob || mQueue.empty())
+    return;
+  TQueuedJob next = std::move(mQueue.front());
+  mQueue.pop_front();
+  mRunningId = next.Recognition.ReplicatorId;
+  TSyncJob::TInput input;
+  input.Recognition = std::move(next.Recognition);
+  input.DatasourceSettings = std::move(next.DatasourceSettings);
+  input.ConfigBaseUrl = ConfigBaseUrl();
+  input.SecurityToken = mToken.SecurityToken;
+  input.UserGuid = mToken.UserGuid;
+  input.TenantGuid = mToken.TenantGuid;
+  const QString id = mRunningId;
+  TSyncServiceLog::Info(QStringLiteral("synchronizing %1").arg(id));
+  mJob = std::make_unique<TSyncJob>(std::move(input), [this, id](const TSyncJob::TProgress& aProgress) {
+    QMetaObject::invokeMethod(
+        this, [this, id, aProgress] { SendProgress(id, aProgress); }, Qt::QueuedConnection);
+  });
+  TSyncJob* job = mJob.get();
+  mWorker = std::thread([this, job] {
+    const QString error = job->Run();
+    QMetaObject::invokeMethod(
+        this, [this] { JobFinished(); }, Qt::QueuedConnection);
+    (void)error;
+  });
+}
+
+void TSyncService::JobFinished()
+{
+  if (mWorker.joinable())
+    mWorker.join();
+  if (mJob)
+    TSyncServiceLog::Info(QStringLiteral("synchronization of %1 ended with %2 records")
+                              .arg(mRunningId)
+                              .arg(mJob->RecordCount()));
+  mJob.reset();
+  mRunningId.clear();
+  StartNextJob();
+}
+
+void TSyncService::StopWorker()
+{
+  mQueue.clear();
+  if (mJob)
+    mJob->Cancel();
+  if (mWorker.joinable())
+    mWorker.join();
+  mJob.reset();
+}
+
+void TSyncService::Send(const QString& aMessage, bool aProtect)
+{
+  if (!mEndpoint)
+    return;
+  QString text = aMessage;
+  if (aProtect) {
+    if (mExtraPass.isEmpty()) {
+      // Nothing can be said safely before the tool has announced its extra pass.
+      SendAuthMe();
+      return;
+    }
+    text = TVESKApi::ProtectMessage(aMessage, mExtraPass);
+    if (text.isEmpty()) {
+      TSyncServiceLog::Error(QStringLiteral("[PIPE TX] a message cannot be protected"));
+      return;
+    }
+  }
+  const QString error = mEndpoint->PostMessageCheckCertCompany(mSettings.ToolPipe, text);
+  if (!error.isEmpty())
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE TX FAILED E=%1]").arg(error));
+}
+
+void TSyncService::SendAuthMe()
+{
+  Send(QStringLiteral("{\"Event\":\"authme\"}"), false);
+}
+
+void TSyncService::SendKeepAlive()
+{
+  if (mExtraPass.isEmpty())
+    return;
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Event", u"KeepAliveEvent");
+  writer.Key(u"Result");
+  writer.BeginObject();
+  writer.Member(u"Username", mSignedInAs);
+  writer.Key(u"Tasks");
+  writer.BeginArray();
+  if (!mRunningId.isEmpty())
+    writer.String(mRunningId);
+  for (const TQueuedJob& job : mQueue)
+    writer.String(job.Recognition.ReplicatorId);
+  writer.EndArray();
+  writer.EndObject();
+  writer.EndObject();
+  Send(writer.Text(), true);
+}
+
+void TSyncService::SendProgress(const QString& aIntegrationGuid, const TSyncJob::TProgress& aProgress)
+{
+  TJsonWriter writer;
+  writer.BeginObject();
+  writer.Member(u"Event", u"ReplicationProgressEvent");
+  writer.Key(u"Result");
+  writer.BeginObject();
+  writer.Member(u"IntegrationGuid", aIntegrationGuid);
+  writer.Member(u"TaskStatus", aProgress.TaskStatus);
+  writer.Key(u"ProgressInfo");
+  writer.BeginObject();
+  writer.Member(u"Status", aProgress.Status);
+  if (aProgress.Progress >= 0)
+    writer.MemberInteger(u"Progress", aProgress.Progress);
+  if (aProgress.Percentage >= 0) {
+    writer.Key(u"Percentage");
+    writer.Real(aProgress.Percentage);
+  }
+  writer.Member(u"FailReason", aProgress.FailReason);
+  writer.EndObject();
+  writer.EndObject();
+  writer.EndObject();
+  if (aProgress.TaskStatus == QLatin1String("Failed"))
+    TSyncServiceLog::Warning(
+        QStringLiteral("synchronization of %1 failed: %2").arg(aIntegrationGuid, aProgress.FailReason));
+  Send(writer.Text(), true);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "LocalDatasourceSettingsStore.h"
+#include "SyncJob.h"
+
+#include "communication/CommunicationRecords.h"
+#include "communication/JsonValue.h"
+#include "servicelink/ProcessPathCache.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <thread>
+
+class TPipeClientServer;
+
+// The Recognition Synchronization Service: serves the service pipe, speaks the tool's protocol
+// (extra pass, sign-in, keep-alive, wizard reads, local data-source settings, scheduler) and runs
+// the synchronizations of this computer's recognitions one at a time on a worker thread. Every
+// pipe message goes both ways only between processes whose executables carry an accepted
+// publisher's signature. Lives on the main thread.
+class TSyncService : public QObject
+{
+public:
+  struct TSettings
+  {
+    QString SigninBaseUrl; // "https://host:port/signin/api/"
+    QString StateFolder;   // where the local data-source settings are kept
+    int KeepAliveMs = 15000;
+    int SchedulerCheckMs = 5 * 60 * 1000;
+    QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
+    QString ToolPipe = QStringLiteral("\\\\.\\pipe\\Lumo20151029");
+  };
+
+  explicit TSyncService(TSettings aSettings);
+  ~TSyncService() override;
+
+  // Creates the service pipe and starts the timers; error text, empty on success.
+  QString Start();
+
+  static QString UnsupportedDatasourceText()
+  {
+    return QStringLiteral("This data source is not supported by this synchronization service");
+  }
+
+private:
+  struct TQueuedJob
+  {
+    TCorvanti2014CommunicationEventReplicatorInfoRecord Recognition;
+    TCorvanti2014CommunicationIdentifierValueRecordArray DatasourceSettings;
+  };
+
+  bool VerifyPeer(quint64 aProcessId);
+  void ReceivedMessage(const QString& aText);
+  void HandleExtraPass(const TJsonValue& aMessage);
+  void HandleCommand(const TJsonValue& aMessage);
+  void HandleSignIn(const TJsonValue& aParams);
+  void HandleSignOut();
+  void HandleWizardGetData(const TJsonValue& aMessage);
+  void HandleWizardGetInfo(const TJsonValue& aMessage);
+  void HandleSetDatasourceSettingsLocal(const TJsonValue& aParams);
+  void CheckScheduler();
+
+  // Token request with the credentials kept from the last SignIn; error text.
+  QString RequestToken();
+  bool TokenValid() const;
+  QString ConfigBaseUrl() const;
+
+  void Send(const QString& aMessage, bool aProtect);
+  void SendAuthMe();
+  void SendKeepAlive();
+  void SendProgress(const QString& aIntegrationGuid, const TSyncJob::TProgress& aProgress);
+
+  void StartNextJob();
+  void JobFinished();
+  void StopWorker();
+
+  TSettings mSettings;
+  std::unique_ptr<TPipeClientServer> mEndpoint;
+  TProcessPathCache mPeerPaths;
+  quint64 mMessageProcessId = 0; // the peer of the message being handled
+
+  QByteArray mExtraPass;
+  QString mSignInUsername;
+  QString mProtectedPassword; // as it arrived: protected for this machine, never kept in the clear
+  QString mProduct;
+  QString mSigninMethod;
+  TCorvanti2014CommunicationEventGetTokenResultRecord mToken;
+  QString mSignedInAs;
+
+  TLocalDatasourceSettingsStore mLocalSettings;
+  QTimer mKeepAliveTimer;
+  QTimer mSchedulerTimer;
+
+  std::deque<TQueuedJob> mQueue;
+  std::unique_ptr<TSyncJob> mJob;
+  std::thread mWorker;
+  QString mRunningId;
+  QSet<QString> mReportedFailures; // recognitions already told that they cannot run here
+};

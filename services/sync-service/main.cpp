@@ -1,0 +1,130 @@
+// recognition-sync-service: the Recognition Synchronization Service of this computer.
+//   recognition-sync-service --foreground [--signin-url URL] [--state-dir DIR]
+//                            [--scheduler-check-seconds N]
+// As a systemd unit it is started the same way (see RecognitionUpdateClientService.service).
+// The sign-in address comes from --signin-url, else CORVANTI_SIGNIN_URL, else "signin/base_url"
+// of the program's settings file.
+#include "SyncService.h"
+#include "SyncServiceLog.h"
+
+#include "communication/ProgramSettingsFile.h"
+#include "platform/ServiceControl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString ServiceName = QStringLiteral("RecognitionUpdateClientService");
+
+int Usage()
+{
+  std::fputs("usage: recognition-sync-service --foreground [--signin-url URL] [--state-dir DIR]\n"
+             "                                [--scheduler-check-seconds N]\n",
+             stderr);
+  return 2;
+}
+
+// "<pid>\n<executable>\n": the tool's peer check takes the executable of a registered service
+// from here.
+bool WritePidFile(const QString& aPath)
+{
+  QDir().mkpath(QFileInfo(aPath).absolutePath());
+  QSaveFile file(aPath);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  file.write(QByteArray::number(qint64(::getpid())) + '\n' +
+             QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n');
+  return file.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  // SIGINT and SIGTERM end the service cleanly; they are blocked before any thread starts and
+  // waited for by one thread of their own.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGUSR2); // only used to release the waiting thread at the end
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  QCoreApplication application(argc, argv);
+  QStringList arguments = application.arguments().mid(1);
+  bool foreground = false;
+  TSyncService::TSettings settings;
+  settings.SigninBaseUrl =
+      TProgramSettingsFile::ValueOrEnvironment("CORVANTI_SIGNIN_URL", QStringLiteral("signin/base_url"));
+  settings.StateFolder = QString::fromLocal8Bit(qgetenv("CORVANTI_SYNC_STATE_DIR"));
+  if (settings.StateFolder.isEmpty())
+    settings.StateFolder = ::getuid() == 0
+                               ? QStringLiteral("/var/lib/corvanti/sync")
+                               : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                     QStringLiteral("/corvanti/sync");
+  for (qsizetype index = 0; index < arguments.size(); ++index) {
+    const QString& argument = arguments.at(index);
+    const bool hasValue = index + 1 < arguments.size();
+    if (argument == QLatin1String("--foreground")) {
+      foreground = true;
+    } else if (argument == QLatin1String("--signin-url") && hasValue) {
+      settings.SigninBaseUrl = arguments.at(++index);
+    } else if (argument == QLatin1String("--state-dir") && hasValue) {
+      settings.StateFolder = arguments.at(++index);
+    } else if (argument == QLatin1String("--scheduler-check-seconds") && hasValue) {
+      bool ok = false;
+      const int seconds = arguments.at(++index).toInt(&ok);
+      if (!ok || seconds < 1 || seconds > 7 * 24 * 3600)
+        return Usage();
+      settings.SchedulerCheckMs = seconds * 1000;
+    } else {
+      return Usage();
+    }
+  }
+  // The service manager starts it with a fresh invocation id; by hand it needs --foreground.
+  if (!foreground && !qEnvironmentVariableIsSet("INVOCATION_ID"))
+    return Usage();
+  if (settings.SigninBaseUrl.isEmpty()) {
+    TSyncServiceLog::Error(QStringLiteral("no sign-in address: set CORVANTI_SIGNIN_URL or signin/base_url"));
+    return 1;
+  }
+  if (!settings.SigninBaseUrl.endsWith(QLatin1Char('/')))
+    settings.SigninBaseUrl += QLatin1Char('/');
+
+  TSyncService service(settings);
+  const QString error = service.Start();
+  if (!error.isEmpty()) {
+    TSyncServiceLog::Error(error);
+    return 1;
+  }
+  const QString pidFile = TServiceControl::PidFilePath(ServiceName);
+  if (!WritePidFile(pidFile))
+    TSyncServiceLog::Warning(QStringLiteral("cannot write the pidfile %1").arg(pidFile));
+
+  std::thread waiter([&] {
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    if (received != SIGUSR2)
+      QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+  });
+  TSyncServiceLog::Info(QStringLiteral("started"));
+  const int result = application.exec();
+  // Releases the waiter when the loop ended for another reason than a signal.
+  pthread_kill(waiter.native_handle(), SIGUSR2);
+  waiter.join();
+  QFile::remove(pidFile);
+  TSyncServiceLog::Info(QStringLiteral("stopped"));
+  return result;
+}
