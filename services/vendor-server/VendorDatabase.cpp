@@ -138,6 +138,7 @@ QString TVendorDatabase::Execute(const char* aSql)
 QString TVendorDatabase::Open(const QString& aPath)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
+  mFilePath = aPath;
   if (sqlite3_open_v2(aPath.toUtf8().constData(), &mDatabase,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK)

@@ -51,6 +51,7 @@ public:
 
   // Opens (and when needed creates) the file and its tables. Error text, empty on success.
   QString Open(const QString& aPath);
+  const QString& FilePath() const { return mFilePath; }
 
   QString AddTenant(const QString& aName, const QString& aApiSettings, QString& aTenantGuid);
   QString AddUser(const QString& aTenantGuid, const QString& aUserName, const QString& aEmail,
@@ -83,5 +84,6 @@ public:
 private:
   QString Execute(const char* aSql);
   sqlite3* mDatabase = nullptr;
+  QString mFilePath;
   std::mutex mMutex;
 };

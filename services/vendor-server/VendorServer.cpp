@@ -1,5 +1,7 @@
 #include "VendorServer.h"
 
+#include "VendorContacts.h"
+
 #include "communication/JsonParser.h"
 #include "communication/JsonValue.h"
 #include "communication/JsonWriter.h"
@@ -265,6 +267,7 @@ void TVendorServer::InstallRoutes()
   server.Post("/brisol/log", [this](const auto& aRequest, auto& aResponse) { Log(aRequest, aResponse); });
   server.Get(R"(/files/([A-Za-z0-9_][A-Za-z0-9._-]*))",
              [this](const auto& aRequest, auto& aResponse) { File(aRequest, aResponse); });
+  TVendorContacts::InstallRoutes(server, mDatabase);
 
   server.set_exception_handler([](const httplib::Request&, httplib::Response& aResponse, std::exception_ptr) {
     AnswerError(aResponse, 500, QStringLiteral("Internal server error"));
