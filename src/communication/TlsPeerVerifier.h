@@ -16,6 +16,8 @@ public:
 
   // Starts a new request: forgets what the previous one saw.
   void BeginRequest(const QString& aUrl);
+  // Starts a new connection of the current request (a redirect): its chain must earn the pin anew.
+  void BeginConnection() { mLastRootOK = false; }
 
   // The OpenSSL verification callback body: aPreverified is OpenSSL's own verdict, the depth and
   // error code are read from aStore. Returns 1 to accept, 0 to refuse.

@@ -35,6 +35,7 @@ CURLcode ContextCallback(CURL*, void* aSslContext, void* aContext)
 {
   auto* context = static_cast<TTransferContext*>(aContext);
   auto* sslContext = static_cast<SSL_CTX*>(aSslContext);
+  context->Verifier->BeginConnection();
   const bool prepared =
       SSL_CTX_set_min_proto_version(sslContext, TLS1_2_VERSION) == 1 &&
       SSL_CTX_set_max_proto_version(sslContext, TLS1_2_VERSION) == 1 &&

@@ -40,11 +40,12 @@ QString TRawTlsServer::Start(const QString& aChainFile, const QString& aKeyFile)
   return {};
 }
 
-void TRawTlsServer::SetReply(int aStatus, const QByteArray& aBody)
+void TRawTlsServer::SetReply(int aStatus, const QByteArray& aBody, const QByteArray& aExtraHeaders)
 {
   const std::lock_guard<std::mutex> lock(mMutex);
   mStatus = aStatus;
   mBody = aBody;
+  mExtraHeaders = aExtraHeaders;
 }
 
 QList<QByteArray> TRawTlsServer::Requests() const
@@ -97,7 +98,8 @@ void TRawTlsServer::HandleConnection(int aSocket)
       const std::lock_guard<std::mutex> lock(mMutex);
       mRequests.append(request);
       reply = "HTTP/1.1 " + QByteArray::number(mStatus) + " Reply\r\nContent-Type: application/json\r\n" +
-              "Content-Length: " + QByteArray::number(mBody.size()) + "\r\nConnection: close\r\n\r\n" + mBody;
+              "Content-Length: " + QByteArray::number(mBody.size()) + "\r\nConnection: close\r\n" +
+              mExtraHeaders + "\r\n" + mBody;
     }
     SSL_write(ssl, reply.constData(), static_cast<int>(reply.size()));
     SSL_shutdown(ssl);

@@ -19,7 +19,8 @@ public:
   ~TRawTlsServer();
   QString Start(const QString& aChainFile, const QString& aKeyFile); // error text, empty on success
   int Port() const { return mPort; }
-  void SetReply(int aStatus, const QByteArray& aBody);
+  // aExtraHeaders: complete header lines, each ending in "\r\n".
+  void SetReply(int aStatus, const QByteArray& aBody, const QByteArray& aExtraHeaders = {});
   QList<QByteArray> Requests() const;
   int Connections() const { return mConnections; }
 
@@ -36,5 +37,6 @@ private:
   QList<QByteArray> mRequests;
   int mStatus = 200;
   QByteArray mBody = "{}";
+  QByteArray mExtraHeaders;
   std::thread mThread;
 };

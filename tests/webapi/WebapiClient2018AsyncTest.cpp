@@ -159,6 +159,49 @@ TEST(WebapiClient2018Async, DeleteAndUnknownMethodsMakeNoTraffic)
                                             QStringLiteral("End async http request 13")}));
 }
 
+// Redirects are followed, and every connection of a request must present a pinned chain of its
+// own: a redirect cannot lead to a server the pins do not cover.
+TEST(WebapiClient2018Async, RedirectTargetsMustPassThePinsThemselves)
+{
+  TVendorServerProcess unpinned;
+  ASSERT_EQ(unpinned.Start(*gHarness, gHarness->CertificateFile(QStringLiteral("untrusted-chain.pem"))),
+            QString());
+  struct TCase
+  {
+    const char* Name;
+    QString Target;
+    bool Answered;
+  };
+  const TCase cases[] = {
+      {"to the pinned service", ProductsUrl(), true},
+      {"to an unpinned server",
+       unpinned.Url() + QStringLiteral("signin/api/products?product=Corvanti&application="
+                                       "recognitionconfigurationtool"),
+       false},
+  };
+  for (const TCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    TRawTlsServer redirector;
+    ASSERT_EQ(redirector.Start(gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
+                               gHarness->KeyFile()),
+              QString());
+    redirector.SetReply(302, QByteArray(), "Location: " + entry.Target.toUtf8() + "\r\n");
+    TRecorder recorder;
+    TWebapiClient2018Async client(gHarness->Pins());
+    recorder.Attach(client);
+    client.AddRequest(Request(30, TWebapiHttpMethod::Get,
+                              QStringLiteral("https://localhost:%1/moved").arg(redirector.Port()),
+                              QStringLiteral("refused")));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !recorder.Responses.empty(); }, 15000));
+    EXPECT_EQ(redirector.Requests().size(), 1);
+    if (entry.Answered) {
+      EXPECT_TRUE(recorder.Responses[0].second.contains(QLatin1String("\"CurrentVersion\":\"1.0.0\"")));
+    } else {
+      EXPECT_EQ(recorder.Responses[0].second, QStringLiteral("refused"));
+    }
+  }
+}
+
 TEST(WebapiClient2018Async, UnansweredAddressGivesDefaultAfterConnectTimeout)
 {
   TSilentListener silent;
