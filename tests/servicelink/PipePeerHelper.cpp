@@ -2,6 +2,8 @@
 // what arrives. Tests run signed and unsigned copies of it.
 //
 //   pipe_peer_helper write PIPE TEXT...   each TEXT is one message; "@size:N" makes N characters
+//   pipe_peer_helper write-and-stay PIPE TEXT  writes, then stays until its input closes (a
+//                                          peer is checked while it still runs)
 //   pipe_peer_helper connect-only PIPE    connects and closes without writing
 //   pipe_peer_helper serve PIPE           prints "ready", then "received <text>" per message
 #include "servicelink/PipeClient.h"
@@ -40,6 +42,14 @@ int main(int argc, char** argv)
                                ? GeneratedMessage(argument.mid(6).toLongLong())
                                : argument;
       std::printf("wrote %d\n", TPipeClient::WriteData(pipe, text) ? 1 : 0);
+    }
+    return 0;
+  }
+  if (mode == QLatin1String("write-and-stay") && arguments.size() == 4) {
+    std::printf("wrote %d\n", TPipeClient::WriteData(pipe, arguments.at(3)) ? 1 : 0);
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof(line), stdin) != nullptr) {
     }
     return 0;
   }

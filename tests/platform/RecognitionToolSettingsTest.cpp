@@ -1,0 +1,165 @@
+#include "QtPrinters.h"
+
+#include "platform/DataProtection.h"
+#include "platform/RecognitionToolSettings.h"
+#include "platform/RegistryStore.h"
+#include "platform/StorageEntropy.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecognitionToolSettingsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    qputenv("CORVANTI_REGISTRY_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("registry"))));
+    qputenv("CORVANTI_KEY_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("keys"))));
+  }
+  void TearDown() override
+  {
+    qunsetenv("CORVANTI_REGISTRY_DIR");
+    qunsetenv("CORVANTI_KEY_DIR");
+  }
+  QString Stored(const QString& aName) const
+  {
+    QString value;
+    TRegistryStore(TRegistryHive::eCurrentUser).ReadString(mSettings.SettingsKey(), aName, value);
+    return value;
+  }
+  QTemporaryDir mFolder;
+  TRecognitionToolSettings mSettings;
+};
+
+TEST_F(RecognitionToolSettingsTest, FirstStartLoadsEmptyCredentials)
+{
+  bool rememberMe = true;
+  QString username = QStringLiteral("typed"), password = QStringLiteral("typed");
+  mSettings.LoadCredentials(rememberMe, username, password);
+  EXPECT_FALSE(rememberMe);
+  EXPECT_EQ(username, QString());
+  EXPECT_EQ(password, QString());
+  EXPECT_EQ(mSettings.LoadSessionCookie(), QString());
+  quint32 language = 1043;
+  EXPECT_FALSE(mSettings.LoadLanguageId(language));
+  EXPECT_EQ(language, 1043u);
+  EXPECT_EQ(mSettings.ReadInstalledVersion(), QString());
+}
+
+TEST_F(RecognitionToolSettingsTest, CredentialsRoundTripWithTheProtectedPassword)
+{
+  EXPECT_EQ(mSettings.SettingsKey(), QStringLiteral("Software\\Corvanti\\Recognition Configuration Tool"));
+  mSettings.SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("pa55word"));
+  EXPECT_FALSE(Stored(QStringLiteral("Password")).contains(QStringLiteral("pa55")));
+  EXPECT_EQ(TDataProtection::UnprotectText(Stored(QStringLiteral("Password")), StorageEntropy()),
+            QStringLiteral("pa55word"));
+  bool rememberMe = false;
+  QString username, password;
+  mSettings.LoadCredentials(rememberMe, username, password);
+  EXPECT_TRUE(rememberMe);
+  EXPECT_EQ(username, QStringLiteral("ann@example.com"));
+  EXPECT_EQ(password, QStringLiteral("pa55word"));
+
+  // Without remember-me the password is stored empty.
+  mSettings.SaveCredentials(false, QStringLiteral("ann@example.com"), QStringLiteral("pa55word"));
+  EXPECT_EQ(Stored(QStringLiteral("Password")), QString());
+  mSettings.LoadCredentials(rememberMe, username, password);
+  EXPECT_FALSE(rememberMe);
+  EXPECT_EQ(password, QString());
+}
+
+TEST_F(RecognitionToolSettingsTest, RememberMeOfTheWrongTypeLoadsNothing)
+{
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  store.WriteString(mSettings.SettingsKey(), QStringLiteral("RememberMe"), QStringLiteral("1"));
+  store.WriteString(mSettings.SettingsKey(), QStringLiteral("Username"), QStringLiteral("stored"));
+  bool rememberMe = true;
+  QString username = QStringLiteral("typed"), password = QStringLiteral("typed");
+  mSettings.LoadCredentials(rememberMe, username, password);
+  EXPECT_TRUE(rememberMe);
+  EXPECT_EQ(username, QStringLiteral("typed"));
+  EXPECT_EQ(password, QStringLiteral("typed"));
+}
+
+TEST_F(RecognitionToolSettingsTest, ClearingStoredCredentials)
+{
+  EXPECT_FALSE(mSettings.ClearStoredCredentials()); // no key: nothing changes
+  mSettings.SaveCredentials(true, QStringLiteral("ann"), QStringLiteral("pw"));
+  mSettings.SaveLanguageId(1043);
+  EXPECT_TRUE(mSettings.ClearStoredCredentials());
+  const TRegistryStore store(TRegistryHive::eCurrentUser);
+  for (const char* name : {"RememberMe", "Username", "Password"})
+    EXPECT_FALSE(store.ValueExists(mSettings.SettingsKey(), QString::fromLatin1(name))) << name;
+  quint32 language = 0;
+  EXPECT_TRUE(mSettings.LoadLanguageId(language));
+  EXPECT_EQ(language, 1043u);
+}
+
+TEST_F(RecognitionToolSettingsTest, CookieExtraPassAndTestValues)
+{
+  mSettings.SaveSessionCookie(QStringLiteral("cookie=abc"));
+  EXPECT_EQ(mSettings.LoadSessionCookie(), QStringLiteral("cookie=abc"));
+  mSettings.SaveExtraPass(QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
+  // The service reads it with the machine key and the storage entropy.
+  const QString extraPass = Stored(QStringLiteral("ExtraPass"));
+  EXPECT_EQ(TDataProtection::UnprotectText(extraPass, StorageEntropy()),
+            QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
+  EXPECT_EQ(
+      TDataProtection::Unprotect(TDataProtection::DecodeBase64Loose(extraPass), StorageEntropy()).size(), 78);
+  EXPECT_EQ(StorageEntropy().size(), 8);
+
+  TTestScriptValues values;
+  values.Number = QStringLiteral("+31201234567");
+  values.DeviceName = QStringLiteral("Desk");
+  mSettings.SaveTestScriptValues(values);
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  const QString subkey = mSettings.SettingsKey() + QStringLiteral("\\TestScriptValues");
+  store.DeleteValue(subkey, QStringLiteral("DDI"));
+  TTestScriptValues loaded;
+  loaded.DDI = QStringLiteral("before");
+  mSettings.LoadTestScriptValues(loaded);
+  EXPECT_EQ(loaded.Number, QStringLiteral("+31201234567"));
+  EXPECT_EQ(loaded.DeviceName, QStringLiteral("Desk"));
+  EXPECT_EQ(loaded.DDI, QString()); // a missing value reads as empty
+}
+
+TEST_F(RecognitionToolSettingsTest, AutostartValueAndInstalledVersion)
+{
+  const TRecognitionToolSettings branded(QStringLiteral("Acme"), QStringLiteral("Acme Connect"));
+  EXPECT_EQ(branded.SettingsKey(), QStringLiteral("Software\\Acme\\Recognition Configuration Tool"));
+  EXPECT_EQ(branded.SetOutlookExporterAutostart(QString()), QString()); // nothing to delete
+  EXPECT_EQ(branded.SetOutlookExporterAutostart(QStringLiteral("/opt/corvanti/OutlookExporter.exe")),
+            QString());
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  QString value;
+  EXPECT_EQ(store.ReadString(QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
+                             QStringLiteral("Acme Connect Outlook Exporter"), value),
+            QString());
+  EXPECT_EQ(value, QStringLiteral("/opt/corvanti/OutlookExporter.exe"));
+  EXPECT_EQ(branded.SetOutlookExporterAutostart(QString()), QString());
+  EXPECT_FALSE(
+      store.ValueExists(TRecognitionToolSettings::RunKey(), QStringLiteral("Acme Connect Outlook Exporter")));
+
+  TRegistryStore machine(TRegistryHive::eLocalMachine);
+  machine.WriteString(TRecognitionToolSettings::UninstallKey(), QStringLiteral("DisplayVersion"),
+                      QStringLiteral("5.2.1"));
+  EXPECT_EQ(mSettings.ReadInstalledVersion(), QStringLiteral("5.2.1"));
+}
+
+TEST_F(RecognitionToolSettingsTest, PasswordOfAnotherUserReadsEmpty)
+{
+  mSettings.SaveCredentials(true, QStringLiteral("ann"), QStringLiteral("pw"));
+  QTemporaryDir otherKeys;
+  qputenv("CORVANTI_KEY_DIR", QFile::encodeName(otherKeys.path()));
+  bool rememberMe = false;
+  QString username, password = QStringLiteral("typed");
+  mSettings.LoadCredentials(rememberMe, username, password);
+  EXPECT_TRUE(rememberMe);
+  EXPECT_EQ(username, QStringLiteral("ann"));
+  EXPECT_EQ(password, QString());
+}
+
+} // namespace
