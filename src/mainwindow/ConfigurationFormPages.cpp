@@ -222,6 +222,7 @@ void TCorvantiConfiguration2014ConfigurationForm::BuildReplicatorPage()
 
   layout->setRowMinimumHeight(row++, 14);
   auto* buttons = new QHBoxLayout();
+  buttons->setSpacing(8);
   Button_ReplicatorEnable = NewButton(page, "Button_ReplicatorEnable");
   BitBtn_ReplicatorDelete = NewButton(page, "BitBtn_ReplicatorDelete");
   BitBtn_ReplicatorDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -258,6 +259,7 @@ void TCorvantiConfiguration2014ConfigurationForm::BuildCallFieldScriptPage()
   Memo_CallFieldScriptSettings->setMaximumHeight(220);
   layout->addWidget(Memo_CallFieldScriptSettings, 1, 0, 1, 2);
   auto* buttons = new QHBoxLayout();
+  buttons->setSpacing(8);
   Button_ScriptEnable = NewButton(page, "Button_ScriptEnable");
   BitBtn_CallFieldScriptDelete = NewButton(page, "BitBtn_CallFieldScriptDelete");
   BitBtn_CallFieldScriptDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -580,7 +582,10 @@ void TCorvantiConfiguration2014ConfigurationForm::ShowVESKState()
   const TVESKStateLine line = VESKStateLine(VESKState(), !VESKSignedInAs().isEmpty(), mClock.TickCount(),
                                             mVESKLastMessageTick, mVESKGraceTick);
   Label_VESKState->setText(Translate(line.Text));
-  SetTextColour(Label_VESKState, line.Colour == TVESKStateLine::eRed ? QColor(255, 0, 0) : QColor(0, 0, 0));
+  // Greyed rows are drawn in the grey of disabled text and the label is disabled as well.
+  SetTextColour(Label_VESKState, line.Colour == TVESKStateLine::eRed      ? QColor(255, 0, 0)
+                                 : line.Colour == TVESKStateLine::eGreyed ? QColor(120, 120, 120)
+                                                                          : QColor(0, 0, 0));
   Label_VESKState->setEnabled(line.Colour != TVESKStateLine::eGreyed);
   Label_VESKState->show();
   mVESKStartTag = line.ButtonTag < 0 ? mVESKStartTag : line.ButtonTag;

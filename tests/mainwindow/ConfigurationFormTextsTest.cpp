@@ -1,4 +1,5 @@
 #include "mainwindow/ConfigurationFormTexts.h"
+#include "mainwindow/VESKServiceStart.h"
 
 #include "QtPrinters.h"
 
@@ -263,3 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "<Automatic synchronization in> 59 <minutes>", true}));
 
 } // namespace
+
+TEST(VESKServiceStartCommand, StartsOrRestartsTheUnitElevatedWhenPossible)
+{
+  EXPECT_EQ(QStringList({QStringLiteral("pkexec"), QStringLiteral("systemctl"), QStringLiteral("start"),
+                         QStringLiteral("RecognitionUpdateClientService.service")}),
+            VESKServiceStartCommand(false, true));
+  EXPECT_EQ(QStringList({QStringLiteral("systemctl"), QStringLiteral("restart"),
+                         QStringLiteral("RecognitionUpdateClientService.service")}),
+            VESKServiceStartCommand(true, false));
+}
