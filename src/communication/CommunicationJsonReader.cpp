@@ -1,5 +1,6 @@
 #include "communication/CommunicationJsonReader.h"
 
+#include "communication/CommunicationJsonLiterals.h"
 #include "communication/JsonParser.h"
 #include "communication/ProgramFormatSettings.h"
 
@@ -24,15 +25,9 @@ bool ReadBoolean(const TJsonValue& aObject, QStringView aName, bool aDefault)
 double ReadReal(const TJsonValue& aObject, QStringView aName)
 {
   const TJsonValue* value = aObject.Find(aName);
-  if (value == nullptr || !value->IsNumber()) {
-    return 0;
-  }
-  const double number = value->ToDouble();
-  return std::isfinite(number) ? number : 0;
+  return value != nullptr && value->IsNumber() ? RealFromLiteral(value->Text()) : 0;
 }
 
-// A whole number member within [aMinimum, aMaximum]. A literal with a fraction or exponent is
-// taken by its whole part; one that does not fit the range counts as missing.
 qint64 ReadWhole(const TJsonValue& aObject, QStringView aName, qint64 aMinimum, qint64 aMaximum,
                  qint64 aDefault)
 {
@@ -40,17 +35,7 @@ qint64 ReadWhole(const TJsonValue& aObject, QStringView aName, qint64 aMinimum, 
   if (value == nullptr || !value->IsNumber()) {
     return aDefault;
   }
-  bool ok = false;
-  qint64 number = value->ToInt64(&ok);
-  if (!ok) {
-    const double real = std::trunc(value->ToDouble(&ok));
-    if (!ok || !std::isfinite(real) || real < static_cast<double>(aMinimum) ||
-        real > static_cast<double>(aMaximum)) {
-      return aDefault;
-    }
-    number = static_cast<qint64>(real);
-  }
-  return number >= aMinimum && number <= aMaximum ? number : aDefault;
+  return WholeFromLiteral(value->Text(), aMinimum, aMaximum).value_or(aDefault);
 }
 
 TDateTime ReadDateTime(const TJsonValue& aObject, QStringView aName, bool aNumeric)
@@ -100,26 +85,6 @@ std::optional<TJsonValue> ParseObject(const QByteArray& aUtf8)
     return std::nullopt;
   }
   return document;
-}
-
-TCorvanti2014CommunicationEventReplicatorListResultRecord ReadListResult(const QByteArray& aUtf8,
-                                                                         bool aNumericDates)
-{
-  TCorvanti2014CommunicationEventReplicatorListResultRecord result;
-  const std::optional<TJsonValue> document = ParseObject(aUtf8);
-  if (!document) {
-    return result;
-  }
-  TCorvanti2014CommunicationEventReplicatorListResultRecord read;
-  const bool ok = ReadRequiredArray(*document, u"InfoRecords", read.InfoRecords,
-                                    [aNumericDates](const TJsonValue& aElement, auto& aInfo) {
-                                      return ReadReplicatorInfo(aElement, aNumericDates, aInfo);
-                                    });
-  if (!ok) {
-    return result;
-  }
-  read.ServerTime = ReadDateTime(*document, u"ServerTime", aNumericDates);
-  return read;
 }
 
 } // namespace
@@ -279,6 +244,24 @@ bool ReadReplicatorInfo(const TJsonValue& aObject, bool aNumericDates,
   return true;
 }
 
+TCorvanti2014CommunicationEventReplicatorListResultRecord
+ReadReplicatorListResult(const TJsonValue& aDocument, bool aNumericDates)
+{
+  TCorvanti2014CommunicationEventReplicatorListResultRecord read;
+  if (!aDocument.IsObject()) {
+    return read;
+  }
+  const bool ok = ReadRequiredArray(aDocument, u"InfoRecords", read.InfoRecords,
+                                    [aNumericDates](const TJsonValue& aElement, auto& aInfo) {
+                                      return ReadReplicatorInfo(aElement, aNumericDates, aInfo);
+                                    });
+  if (!ok) {
+    return {};
+  }
+  read.ServerTime = ReadDateTime(aDocument, u"ServerTime", aNumericDates);
+  return read;
+}
+
 TCorvanti2014CommunicationEventGetTokenResultRecord EventGetTokenResultFromJson(const QByteArray& aUtf8)
 {
   TCorvanti2014CommunicationEventGetTokenResultRecord result;
@@ -335,30 +318,6 @@ TCorvanti2014CommunicationEventProductResultRecord EventProductResultFromJson(co
 TCorvanti2014CommunicationEventProductResultRecord EventProductResultFromJson(const QString& aText)
 {
   return EventProductResultFromJson(aText.toUtf8());
-}
-
-TCorvanti2014CommunicationEventReplicatorListResultRecord
-EventReplicatorListResultFromJson(const QByteArray& aUtf8)
-{
-  return ReadListResult(aUtf8, false);
-}
-
-TCorvanti2014CommunicationEventReplicatorListResultRecord
-EventReplicatorListResultFromJson(const QString& aText)
-{
-  return ReadListResult(aText.toUtf8(), false);
-}
-
-TCorvanti2014CommunicationEventReplicatorListResultRecord
-EventReplicatorListResultFromJsonNumericDates(const QByteArray& aUtf8)
-{
-  return ReadListResult(aUtf8, true);
-}
-
-TCorvanti2014CommunicationEventReplicatorListResultRecord
-EventReplicatorListResultFromJsonNumericDates(const QString& aText)
-{
-  return ReadListResult(aText.toUtf8(), true);
 }
 
 TCorvanti2014CommunicationReplicatorScriptRecord ReplicatorScriptFromJson(const QByteArray& aUtf8)

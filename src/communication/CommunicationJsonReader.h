@@ -31,6 +31,11 @@ EventReplicatorListResultFromJsonNumericDates(const QByteArray& aUtf8);
 TCorvanti2014CommunicationEventReplicatorListResultRecord
 EventReplicatorListResultFromJsonNumericDates(const QString& aText);
 
+// The list reply read through the ordered document. The streaming readers above must agree with
+// it on every input; the tests and the fuzzer hold them to that.
+TCorvanti2014CommunicationEventReplicatorListResultRecord
+ReadReplicatorListResult(const TJsonValue& aDocument, bool aNumericDates);
+
 // A single script object; a script without "CSDParams" or "Keystrokes" gives the initial script.
 TCorvanti2014CommunicationReplicatorScriptRecord ReplicatorScriptFromJson(const QByteArray& aUtf8);
 TCorvanti2014CommunicationReplicatorScriptRecord ReplicatorScriptFromJson(const QString& aText);

@@ -1,16 +1,21 @@
 #include "communication/JsonParser.h"
 
+#include "communication/JsonTextCache.h"
+
 #include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// SAX handler that builds the ordered document on an explicit stack, so that deep input costs
-// heap, not call stack (the reader runs iteratively too).
+// SAX handler that builds the ordered document. Values of open containers wait on one shared
+// stack and move into their container when it closes, whose size is known by then: one exact
+// allocation per container instead of repeated growth. Deep input costs heap, not call stack
+// (the reader runs iteratively too).
 class TDocumentBuilder
 {
 public:
@@ -24,58 +29,75 @@ public:
   bool Double(double) { return false; }
   bool RawNumber(const char* aText, rapidjson::SizeType aLength, bool)
   {
-    return Add(TJsonValue::Number(QString::fromLatin1(aText, static_cast<qsizetype>(aLength))));
+    return Add(TJsonValue::Number(mTexts.Text(aText, aLength, true)));
   }
   bool String(const char* aText, rapidjson::SizeType aLength, bool)
   {
-    return Add(TJsonValue::String(QString::fromUtf8(aText, static_cast<qsizetype>(aLength))));
+    return Add(TJsonValue::String(mTexts.Text(aText, aLength, false)));
   }
   bool Key(const char* aText, rapidjson::SizeType aLength, bool)
   {
-    mPendingKeys.push_back(QString::fromUtf8(aText, static_cast<qsizetype>(aLength)));
+    mPendingKey = mTexts.Text(aText, aLength, false);
     return true;
   }
-  bool StartObject() { return Open(TJsonValue::Object()); }
-  bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool StartArray() { return Open(TJsonValue::Array()); }
-  bool EndArray(rapidjson::SizeType) { return Close(); }
+  bool StartObject() { return Open(); }
+  bool EndObject(rapidjson::SizeType aCount) { return Close(TJsonValue::Object(), aCount); }
+  bool StartArray() { return Open(); }
+  bool EndArray(rapidjson::SizeType aCount) { return Close(TJsonValue::Array(), aCount); }
 
   TJsonValue TakeRoot() { return std::move(mRoot); }
 
 private:
-  bool Open(TJsonValue aContainer)
+  struct TFrame
   {
-    if (static_cast<int>(mOpen.size()) >= JsonMaximumDepth)
+    size_t Start; // index of the container's first value on mPending
+    QString Name; // the container's own member name, when it sits in an object
+  };
+
+  bool Open()
+  {
+    if (static_cast<int>(mFrames.size()) >= JsonMaximumDepth)
       return false;
-    mOpen.push_back(std::move(aContainer));
+    mFrames.push_back(TFrame{mPending.size(), std::move(mPendingKey)});
+    mPendingKey = QString();
     return true;
   }
 
-  bool Close()
+  bool Close(TJsonValue aContainer, size_t aCount)
   {
-    TJsonValue finished = std::move(mOpen.back());
-    mOpen.pop_back();
-    return Add(std::move(finished));
+    TFrame frame = std::move(mFrames.back());
+    mFrames.pop_back();
+    const size_t end = mPending.size();
+    if (end - frame.Start != aCount)
+      return false;
+    aContainer.Reserve(aCount);
+    const bool isObject = aContainer.IsObject();
+    for (size_t i = frame.Start; i < end; ++i) {
+      if (isObject)
+        aContainer.AppendMember(std::move(mPending[i].Name), std::move(mPending[i].Value));
+      else
+        aContainer.AppendElement(std::move(mPending[i].Value));
+    }
+    mPending.resize(frame.Start);
+    mPendingKey = std::move(frame.Name);
+    return Add(std::move(aContainer));
   }
 
   bool Add(TJsonValue aValue)
   {
-    if (mOpen.empty()) {
+    if (mFrames.empty()) {
       mRoot = std::move(aValue);
       return true;
     }
-    TJsonValue& parent = mOpen.back();
-    if (parent.IsObject()) {
-      parent.AppendMember(std::move(mPendingKeys.back()), std::move(aValue));
-      mPendingKeys.pop_back();
-    } else {
-      parent.AppendElement(std::move(aValue));
-    }
+    mPending.push_back(TJsonMember{std::move(mPendingKey), std::move(aValue)});
+    mPendingKey = QString();
     return true;
   }
 
-  std::vector<TJsonValue> mOpen;
-  std::vector<QString> mPendingKeys;
+  TJsonTextCache mTexts;
+  std::vector<TFrame> mFrames;
+  std::vector<TJsonMember> mPending;
+  QString mPendingKey;
   TJsonValue mRoot;
 };
 
@@ -88,10 +110,10 @@ std::optional<TJsonValue> ParseJson(const QByteArray& aUtf8)
   rapidjson::MemoryStream bytes(aUtf8.constData(), static_cast<size_t>(aUtf8.size()));
   rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
   rapidjson::Reader reader;
-  TDocumentBuilder builder;
-  if (reader.Parse<flags>(input, builder).IsError())
+  auto builder = std::make_unique<TDocumentBuilder>();
+  if (reader.Parse<flags>(input, *builder).IsError())
     return std::nullopt;
-  return builder.TakeRoot();
+  return builder->TakeRoot();
 }
 
 std::optional<TJsonValue> ParseJson(const QString& aText)

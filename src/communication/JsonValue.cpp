@@ -79,3 +79,11 @@ void TJsonValue::AppendElement(TJsonValue aValue)
 {
   mElements.push_back(std::move(aValue));
 }
+
+void TJsonValue::Reserve(size_t aCount)
+{
+  if (mKind == TJsonKind::eObject)
+    mMembers.reserve(aCount);
+  else if (mKind == TJsonKind::eArray)
+    mElements.reserve(aCount);
+}

@@ -47,6 +47,8 @@ public:
 
   void AppendMember(QString aName, TJsonValue aValue);
   void AppendElement(TJsonValue aValue);
+  // Room for that many members (object) or elements (array), so appending does not reallocate.
+  void Reserve(size_t aCount);
 
 private:
   TJsonKind mKind = TJsonKind::eNull;

@@ -446,3 +446,46 @@ TEST(CommunicationJsonReader, ListReplyRoundTripsThroughTheWriter)
     }
   }
 }
+
+// The list reply is read by a streaming reader; the document readers are the reference. Both
+// must make the same records of every text, valid or not.
+TEST(CommunicationJsonReader, StreamingListReaderAgreesWithTheDocumentReaders)
+{
+  const std::vector<QByteArray> texts = {
+      ListReply(InfoObject(R"("ReplicatorId":"r","ReplicatorId":"x","RecordCount":5,"RecordCount":6,)")),
+      ListReply(
+          InfoObject(R"("ReplicatorId":7,"IntegrationGuid":"g","Enabled":1,"ApplicationName":{"a":1},)")),
+      ListReply(InfoObject(R"("NextUpdate":"2024-02-29 18:00:00","LastUpdateStarted":45000.5,)"),
+                R"(,"ServerTime":"2024-01-01 10:00:00","ServerTime":3)"),
+      ListReply(
+          R"({"NumberSettings":{"a":[1,{"b":2}],"c":null,"a":true},"NotificationTemplate":{"Body":[1,"x",)"
+          R"(null,[2],{"y":1}],"Header":5,"Body":["z"]},"DatasourceFields":[{"FieldLabel":"L","Disabled":"yes"}],)"
+          R"("DatasourceSettings":{},"Scripts":[{"CSDParams":{"p":1.50},"Keystrokes":[{"Modifiers":-1,)"
+          R"("VirtualKey":1e2}],"Enabled":{},"CallFields":[],"RecognitionFields":{"r":"1"},"ScriptType":"CSD",)"
+          R"("LastModified":"1"}],"WizardSettings":{},"NumberSettings":5})"),
+      ListReply(InfoObject(R"("NumberSettings":[],)")),
+      ListReply(InfoObject(R"("Scripts":{},)")),
+      ListReply(InfoObject(R"("Name":"\u00e9\ud83d\ude00\/",)")),
+      QByteArray("{\"InfoRecords\":[],\"K\xC3\":1}"),                // broken UTF-8 in a name
+      QByteArray("{\"InfoRecords\":[],\"K\":\"\xED\xA0\x80\"}"),     // encoded surrogate
+      QByteArray("{\"InfoRecords\":[],\"K\":\"\xF4\x90\x80\x80\"}"), // above U+10FFFF
+      QByteArray("{\"InfoRecords\":[],\"K\":\"caf\xC3\xA9 \xF0\x9F\x98\x80\"}"),
+      QByteArray(R"({"InfoRecords":[]} [])"),
+      QByteArray(R"({"InfoRecords":[],"InfoRecords":5})"),
+      QByteArray(R"({"InfoRecords":5,"InfoRecords":[]})"),
+      QByteArray(R"([])"),
+  };
+  for (const QByteArray& text : texts) {
+    for (const bool numeric : {false, true}) {
+      SCOPED_TRACE(text.toStdString() + (numeric ? " (numeric dates)" : ""));
+      const auto document = ParseJson(text);
+      const auto reference = document ? ReadReplicatorListResult(*document, numeric)
+                                      : TCorvanti2014CommunicationEventReplicatorListResultRecord{};
+      const auto streamed = numeric ? EventReplicatorListResultFromJsonNumericDates(text)
+                                    : EventReplicatorListResultFromJson(text);
+      EXPECT_EQ(EventReplicatorListResultToJson(streamed, numeric),
+                EventReplicatorListResultToJson(reference, numeric));
+      EXPECT_EQ(streamed.InfoRecords.size(), reference.InfoRecords.size());
+    }
+  }
+}

@@ -1,0 +1,37 @@
+#include "communication/JsonTextCache.h"
+
+#include <cstring>
+
+namespace {
+
+QString Convert(const char* aText, size_t aLength, bool aLatin1)
+{
+  return aLatin1 ? QString::fromLatin1(aText, static_cast<qsizetype>(aLength))
+                 : QString::fromUtf8(aText, static_cast<qsizetype>(aLength));
+}
+
+} // namespace
+
+QString TJsonTextCache::Text(const char* aText, size_t aLength, bool aLatin1)
+{
+  if (aLength == 0)
+    return QString();
+  if (aLength > MaximumLength)
+    return Convert(aText, aLength, aLatin1);
+  // Hash of the length and the first and last eight bytes: cheap, and it tells apart the
+  // numbered texts replies are full of ("Field label 12", "Field label 13").
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  std::memcpy(&head, aText, aLength < 8 ? aLength : 8);
+  if (aLength > 8)
+    std::memcpy(&tail, aText + aLength - 8, 8);
+  const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ aLength;
+  const uint64_t hash = mixed ^ (mixed >> 29);
+  TSlot& slot = mSlots[hash % mSlots.size()];
+  if (slot.Length == aLength && std::memcmp(slot.Bytes.data(), aText, aLength) == 0)
+    return slot.Text;
+  std::memcpy(slot.Bytes.data(), aText, aLength);
+  slot.Length = aLength;
+  slot.Text = Convert(aText, aLength, aLatin1);
+  return slot.Text;
+}
