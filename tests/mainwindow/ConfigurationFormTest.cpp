@@ -641,6 +641,16 @@ TEST_F(ConfigurationFormTest, RenderedWindowIsNotBlank)
   EXPECT_GT(colours.value(QColor(64, 149, 91).rgb()), 1000) << "the menu colour";
   EXPECT_GT(colours.value(QColor(48, 111, 68).rgb()), 50) << "the selected entry in the darker menu colour";
   EXPECT_GT(colours.value(QColor(Qt::white).rgb()), 10000) << "the white page";
+
+  // The general information page, the first one a user sees.
+  Form().SelectReplicator(QString(), -1);
+  QApplication::processEvents();
+  const QImage general = Form().grab().toImage();
+  if (const QByteArray path = qgetenv("CORVANTI_SCREENSHOT"); !path.isEmpty())
+    general.save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), QLatin1String("-general.png")));
+  EXPECT_NE(image, general);
+  EXPECT_EQ(QColor(64, 149, 91), general.pixelColor(5, general.height() - 5))
+      << "the menu reaches the bottom";
 }
 
 } // namespace
