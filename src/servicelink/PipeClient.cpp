@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringEncoder>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -59,8 +60,12 @@ bool WriteAll(int aDescriptor, const QByteArray& aBytes)
   return true;
 }
 
+// The bytes of a text in an encoding. UTF-16LE on a little-endian machine is the text's own
+// storage, handed out without a copy (valid while aData lives).
 QByteArray Encode(const QString& aData, QStringConverter::Encoding aEncoding)
 {
+  if (aEncoding == QStringConverter::Utf16LE && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(aData.utf16()), aData.size() * 2);
   QStringEncoder encoder(aEncoding);
   return encoder.encode(aData);
 }

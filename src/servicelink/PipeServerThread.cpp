@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -254,20 +255,29 @@ void TPipeServerThread::Execute()
 
 void TPipeServerThread::ServeConnection(int aConnection, quint64 aProcessId)
 {
-  QStringDecoder decoder(mEncoding);
+  // UTF-16LE (the usual case) is read straight into the text's own storage; other encodings are
+  // gathered and decoded once at the end, so a character split between reads is decoded whole.
+  const bool direct = mEncoding == QStringConverter::Utf16LE && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
   QString message;
+  QByteArray raw;
   qint64 totalRead = 0;
   int readError = 0;
-  std::vector<char> buffer(ReadBufferSize);
   for (;;) {
+    char* chunk = nullptr;
+    if (direct) {
+      message.resize(qsizetype((totalRead + ReadBufferSize + 1) / 2));
+      chunk = reinterpret_cast<char*>(message.data()) + totalRead;
+    } else {
+      raw.resize(qsizetype(totalRead + ReadBufferSize));
+      chunk = raw.data() + totalRead;
+    }
     // One read fills the buffer or ends at the end of the message, like one read of a message pipe.
-    std::fill(buffer.begin(), buffer.end(), '\0');
     size_t bytesRead = 0;
     bool endOfMessage = false;
-    while (bytesRead < buffer.size()) {
+    while (bytesRead < size_t(ReadBufferSize)) {
       if (!WaitReadable(aConnection))
         return; // shutting down; the writer gets no answer
-      const ssize_t count = ::read(aConnection, buffer.data() + bytesRead, buffer.size() - bytesRead);
+      const ssize_t count = ::read(aConnection, chunk + bytesRead, size_t(ReadBufferSize) - bytesRead);
       if (count < 0) {
         if (errno == EINTR || errno == EAGAIN)
           continue;
@@ -282,7 +292,6 @@ void TPipeServerThread::ServeConnection(int aConnection, quint64 aProcessId)
     }
     if (bytesRead > 0) {
       totalRead += qint64(bytesRead);
-      message += decoder.decode(QByteArrayView(buffer.data(), qsizetype(bytesRead)));
     } else if (endOfMessage && totalRead > 0) {
       break; // the message filled the last buffer exactly
     } else {
@@ -300,6 +309,10 @@ void TPipeServerThread::ServeConnection(int aConnection, quint64 aProcessId)
     if (readError != 0 || endOfMessage)
       break;
   }
+  if (direct)
+    message.truncate(qsizetype(totalRead / 2)); // an odd last byte is no character
+  else
+    message = QStringDecoder(mEncoding).decode(QByteArrayView(raw.constData(), qsizetype(totalRead)));
   if (!message.isEmpty())
     Post(TPipeNotificationEvent::ReceivedMessage, message, aProcessId);
   if (readError != 0)

@@ -167,6 +167,18 @@ TEST_F(PipeTransportTest, ClosingWhileWaitingForAWriterEndsAndRemovesThePipe)
   EXPECT_FALSE(TPipeClient::WriteData(PipeName, QStringLiteral("late")));
 }
 
+TEST_F(PipeTransportTest, OtherEncodingsDecodeCharactersSplitBetweenReads)
+{
+  TPipeServer server(QStringLiteral("Utf8Pipe"), QStringConverter::Utf8, false);
+  QStringList received;
+  server.OnReceivedData([&](TPipeServer*, const QString& aText, quint64) { received << aText; });
+  // Three-byte characters after one ASCII byte: the 512 KiB read boundary falls inside one.
+  const QString text = QLatin1Char('a') + QString(300000, QChar(0x20AC));
+  EXPECT_EQ(TPipeClient::WriteData(QStringLiteral("Utf8Pipe"), text, QStringConverter::Utf8), 1 + 300000 * 3);
+  ASSERT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
+  EXPECT_TRUE(received.first() == text);
+}
+
 TEST_F(PipeTransportTest, SecondServerOnALivePipeIsRefusedAndAStaleSocketIsTakenOver)
 {
   EXPECT_THROW(TPipeServer(PipeName, false), std::exception);
