@@ -11,8 +11,8 @@
 #include "communication/ProgramFormatSettings.h"
 
 #include <rapidjson/encodings.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <cstdint>
 #include <cstring>
@@ -627,8 +627,16 @@ bool TListReplyHandler::EndContainer()
 TCorvanti2014CommunicationEventReplicatorListResultRecord ReadListReply(const QByteArray& aUtf8,
                                                                         bool aNumericDates)
 {
-  constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
-  rapidjson::MemoryStream input(aUtf8.constData(), static_cast<size_t>(aUtf8.size()));
+  // A JSON text never holds a raw NUL byte; refusing it here also keeps the in-place parse below,
+  // which stops at the first NUL, from reading a cut-off text as a whole one.
+  if (std::memchr(aUtf8.constData(), 0, static_cast<size_t>(aUtf8.size())) != nullptr) {
+    return {};
+  }
+  // Parsing in place (on a private copy) saves the parser copying every string aside.
+  QByteArray buffer(aUtf8.constData(), aUtf8.size());
+  constexpr unsigned flags =
+      rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
+  rapidjson::InsituStringStream input(buffer.data());
   rapidjson::Reader reader;
   auto handler = std::make_unique<TListReplyHandler>(aNumericDates);
   if (reader.Parse<flags>(input, *handler).IsError() || !handler->Succeeded()) {

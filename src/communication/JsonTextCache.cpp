@@ -25,9 +25,9 @@ QString TJsonTextCache::Text(const char* aText, size_t aLength, bool aLatin1)
   std::memcpy(&head, aText, aLength < 8 ? aLength : 8);
   if (aLength > 8)
     std::memcpy(&tail, aText + aLength - 8, 8);
-  const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ aLength;
-  const uint64_t hash = mixed ^ (mixed >> 29);
-  TSlot& slot = mSlots[hash % mSlots.size()];
+  // Multiplying carries every input bit upwards, so the slot comes from the top ten bits.
+  const uint64_t mixed = ((head ^ aLength) * 0x9E3779B97F4A7C15ull) + (tail * 0xC2B2AE3D27D4EB4Full);
+  TSlot& slot = mSlots[(mixed >> 54) & (mSlots.size() - 1)];
   if (slot.Length == aLength && std::memcmp(slot.Bytes.data(), aText, aLength) == 0)
     return slot.Text;
   std::memcpy(slot.Bytes.data(), aText, aLength);

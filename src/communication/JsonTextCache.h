@@ -25,5 +25,5 @@ private:
     size_t Length = 0;
     QString Text;
   };
-  std::array<TSlot, 1021> mSlots;
+  std::array<TSlot, 1024> mSlots; // a power of two: the slot is a mask away
 };
