@@ -2,6 +2,9 @@
 
 #include "core/CorvantiConfiguration2014.h"
 #include "mainwindow/ConfigurationForm.h"
+#include "mainwindow/LocationInfoForm.h"
+#include "mainwindow/ReplicatorNameForm.h"
+#include "mainwindow/SynchronizationInfoForm.h"
 #include "servicelink/VESKApi.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,7 @@ TConfigurationFormBinding::~TConfigurationFormBinding() = default;
 void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
 {
   TCorvantiConfiguration2014* application = &aApplication;
+  mApplication = application;
   TCorvantiConfiguration2014ConfigurationForm& form = *mForm;
   form.SetMessageHandler(application->MessageHandler());
   form.OnTranslate([application](const QString& aText) { return application->Translate(aText); });
@@ -79,6 +83,54 @@ void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
 void TConfigurationFormBinding::Unbind()
 {
   mForm->SetMessageHandler(nullptr);
+  mApplication = nullptr;
+}
+
+namespace {
+
+template <typename TDialog> void PrepareDialog(TDialog& aDialog, TCorvantiConfiguration2014* aApplication)
+{
+  aDialog.OnTranslate([aApplication](const QString& aText) {
+    return aApplication != nullptr ? aApplication->Translate(aText) : aText;
+  });
+  aDialog.Initialize();
+}
+
+} // namespace
+
+bool TConfigurationFormBinding::AskLocation(QString& aAreaCode, QString& aCountryCode)
+{
+  TCorvantiConfiguration2014LocationInfoForm dialog(mForm.get());
+  PrepareDialog(dialog, mApplication);
+  dialog.SetAreaCode(aAreaCode);
+  dialog.SetCountryCode(aCountryCode);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  aAreaCode = dialog.AreaCode();
+  aCountryCode = dialog.CountryCode();
+  return true;
+}
+
+bool TConfigurationFormBinding::AskReplicatorName(QString& aName)
+{
+  TCorvantiConfiguration2014ReplicatorNameForm dialog(mForm.get());
+  PrepareDialog(dialog, mApplication);
+  dialog.SetReplicatorName(aName);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  aName = dialog.ReplicatorName();
+  return true;
+}
+
+bool TConfigurationFormBinding::AskSynchronizationInfo(QString& aAutoUpdateFlags)
+{
+  TCorvanti2014SynchronizationInfoForm dialog(mForm.get());
+  PrepareDialog(dialog, mApplication);
+  dialog.SetSynchronization(aAutoUpdateFlags);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  aAutoUpdateFlags = dialog.Synchronization();
+  return true;
 }
 
 void TConfigurationFormBinding::LanguageChanged()

@@ -35,7 +35,11 @@ public:
   void SetVisible(bool aVisible) override;
   bool IsVisible() const override;
   void Activate() override;
+  bool AskLocation(QString& aAreaCode, QString& aCountryCode) override;
+  bool AskReplicatorName(QString& aName) override;
+  bool AskSynchronizationInfo(QString& aAutoUpdateFlags) override;
 
 private:
   std::unique_ptr<TCorvantiConfiguration2014ConfigurationForm> mForm;
+  TCorvantiConfiguration2014* mApplication = nullptr;
 };

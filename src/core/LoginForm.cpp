@@ -133,13 +133,14 @@ TCorvantiConfiguration2014LoginForm::TCorvantiConfiguration2014LoginForm(const Q
   Panel_Password->setCursor(Qt::IBeamCursor);
   Panel_Password->installEventFilter(this);
 
-  PasswordEye = new TPasswordEye(this);
+  auto* eye = new TPasswordEye(this);
+  PasswordEye = eye;
   PasswordEye->setObjectName(QStringLiteral("PasswordEye"));
   PasswordEye->setGeometry(320, 168, 18, 11);
   PasswordEye->setPixmap(LoginFormImages::PasswordEye());
   PasswordEye->setCursor(Qt::PointingHandCursor);
   PasswordEye->hide();
-  PasswordEye->mPressEvent = [this](bool aPressed) {
+  eye->mPressEvent = [this](bool aPressed) {
     Edit_Password->setEchoMode(aPressed ? QLineEdit::Normal : QLineEdit::Password);
   };
 

@@ -1,0 +1,41 @@
+#include "app/MainForm.h"
+
+#include "core/ConfigurationFormBinding.h"
+#include "core/CorvantiConfiguration2014.h"
+#include "localization/BrandingValues.h"
+#include "phone/MachineTelephonyRegistry.h"
+#include "phone/NumberModule.h"
+
+#include <QEvent>
+
+TCorvantiConfiguration2014MainForm::TCorvantiConfiguration2014MainForm(
+    const QStringList& aArguments, std::unique_ptr<TConfigurationFormLink> aConfigurationForm)
+    : QWidget(nullptr, Qt::Tool)
+{
+  setObjectName(QStringLiteral("Configuration2014_$$#QZR#$$"));
+  // A damaged or missing branding file leaves the built-in values.
+  LoadBrandingConfig();
+  TNumberModule::SetTelephonyRegistryReader(MachineTelephonyRegistryReader());
+  TNumberModule::LoadDefaults();
+  TCorvantiConfiguration2014::TSettings settings;
+  settings.Arguments = aArguments;
+  settings.ConfigurationForm =
+      aConfigurationForm ? std::move(aConfigurationForm) : std::make_unique<TConfigurationFormBinding>();
+  mCorvantiConfiguration2014 = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));
+  mCorvantiConfiguration2014->Start();
+}
+
+TCorvantiConfiguration2014MainForm::~TCorvantiConfiguration2014MainForm()
+{
+  mCorvantiConfiguration2014->Stop();
+  mCorvantiConfiguration2014.reset();
+}
+
+bool TCorvantiConfiguration2014MainForm::event(QEvent* aEvent)
+{
+  if (static_cast<int>(aEvent->type()) == MessageActivateApplication) {
+    mCorvantiConfiguration2014->ActivateApplication();
+    return true;
+  }
+  return QWidget::event(aEvent);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class TCorvantiConfiguration2014;
+class TConfigurationFormLink;
+
+// The hidden main window: reads the branding, owns the application object for the whole run and
+// brings the program to the front when a second start asks for it. It is never shown.
+class TCorvantiConfiguration2014MainForm : public QWidget
+{
+public:
+  explicit TCorvantiConfiguration2014MainForm(
+      const QStringList& aArguments, std::unique_ptr<TConfigurationFormLink> aConfigurationForm = nullptr);
+  ~TCorvantiConfiguration2014MainForm() override;
+
+  TCorvantiConfiguration2014& Application() { return *mCorvantiConfiguration2014; }
+
+protected:
+  bool event(QEvent* aEvent) override;
+
+private:
+  std::unique_ptr<TCorvantiConfiguration2014> mCorvantiConfiguration2014;
+};
