@@ -111,7 +111,8 @@ QString TCsvTextFile::Open(const QString& aPath)
   } else {
     // A sequence cut at the end of the block is not an error: the decoder keeps it pending.
     QStringDecoder utf8(QStringConverter::Utf8);
-    (void)utf8.decode(start);
+    const QString decoded = utf8.decode(start); // decoding happens on conversion
+    Q_UNUSED(decoded);
     mEncoding = utf8.hasError() ? TEncoding::eLatin1 : TEncoding::eUtf8;
   }
 

@@ -44,6 +44,7 @@ public:
   QString Run();
   void Cancel() { mCancelled = true; }
   qint64 RecordCount() const { return mRecordCount; }
+  const QString& IntegrationGuid() const { return mInput.Recognition.ReplicatorId; }
 
 private:
   void Report(const TProgress& aProgress, bool aForce);

@@ -200,6 +200,12 @@ void TSyncService::HandleCommand(const TJsonValue& aMessage)
 
 void TSyncService::HandleSignIn(const TJsonValue& aParams)
 {
+  // A request without credentials is no sign-in attempt: the current session stays.
+  if (TextMember(aParams, u"Username").isEmpty() || TextMember(aParams, u"Password").isEmpty()) {
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] SignIn without credentials ignored"));
+    Send(QStringLiteral("{\"Response\":\"SignInResponse\",\"Error\":\"Enter your credentials\"}"), true);
+    return;
+  }
   mSignInUsername = TextMember(aParams, u"Username");
   mProtectedPassword = TextMember(aParams, u"Password");
   const QString product = TextMember(aParams, u"Product");
@@ -491,7 +497,7 @@ void TSyncService::JobFinished()
     mWorker.join();
   if (mJob)
     TSyncServiceLog::Info(QStringLiteral("synchronization of %1 ended with %2 records")
-                              .arg(mRunningId)
+                              .arg(mJob->IntegrationGuid())
                               .arg(mJob->RecordCount()));
   mJob.reset();
   mRunningId.clear();
@@ -559,6 +565,12 @@ void TSyncService::SendKeepAlive()
 
 void TSyncService::SendProgress(const QString& aIntegrationGuid, const TSyncJob::TProgress& aProgress)
 {
+  // From its final report on, the recognition is no task of this service any more, even before
+  // the worker has been joined: a keep-alive in between must not list it.
+  const bool final =
+      aProgress.TaskStatus == QLatin1String("Completed") || aProgress.TaskStatus == QLatin1String("Failed");
+  if (final && aIntegrationGuid.compare(mRunningId, Qt::CaseInsensitive) == 0)
+    mRunningId.clear();
   TJsonWriter writer;
   writer.BeginObject();
   writer.Member(u"Event", u"ReplicationProgressEvent");

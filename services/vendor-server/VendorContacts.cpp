@@ -247,9 +247,14 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
       return;
     }
     if (integration->TaskStatus != QLatin1String("Active")) {
-      integration->TaskStatus = QStringLiteral("Active");
-      integration->LastUpdateStartedUtc = now;
-      mDatabase.UpdateIntegration(*integration);
+      TStatement start(mConnection,
+                       "UPDATE integrations SET task_status = 'Active', last_update_started_utc = ?1 "
+                       "WHERE tenant_guid = ?2 AND user_guid = ?3 AND guid = ?4");
+      sqlite3_bind_int64(start.Handle, 1, now);
+      start.Bind(2, user->TenantGuid);
+      start.Bind(3, user->Guid);
+      start.Bind(4, integration->Guid);
+      sqlite3_step(start.Handle);
     }
   } else {
     const bool completed = TextMember(*body, u"Status") == QLatin1String("Completed");
@@ -265,16 +270,28 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
       AnswerError(aResponse, 500, QStringLiteral("The contact set could not be replaced"));
       return;
     }
+    // The run's outcome on the recognition: what the list shows and what the schedule follows.
     const std::int64_t interval = IntervalSeconds(integration->Settings);
-    integration->TaskStatus = completed ? QStringLiteral("Completed") : QStringLiteral("Failed");
-    integration->LastUpdateRemark = completed ? QString() : TextMember(*body, u"Remark").left(1000);
-    integration->LastUpdateFinishedUtc = now;
-    integration->NextUpdateUtc = interval > 0 ? now + interval : 0;
-    if (completed) {
-      integration->SynchronizedUtc = now;
-      integration->RecordCount = Count(user->TenantGuid, integration->Guid);
+    TStatement finish(mConnection,
+                      completed
+                          ? "UPDATE integrations SET task_status = 'Completed', last_update_remark = '', "
+                            "last_update_finished_utc = ?1, synchronized_utc = ?1, next_update_utc = ?2, "
+                            "record_count = ?3 WHERE tenant_guid = ?4 AND user_guid = ?5 AND guid = ?6"
+                          : "UPDATE integrations SET task_status = 'Failed', last_update_remark = ?7, "
+                            "last_update_finished_utc = ?1, next_update_utc = ?2 "
+                            "WHERE tenant_guid = ?4 AND user_guid = ?5 AND guid = ?6");
+    sqlite3_bind_int64(finish.Handle, 1, now);
+    sqlite3_bind_int64(finish.Handle, 2, interval > 0 ? now + interval : 0);
+    sqlite3_bind_int64(finish.Handle, 3, Count(user->TenantGuid, integration->Guid));
+    finish.Bind(4, user->TenantGuid);
+    finish.Bind(5, user->Guid);
+    finish.Bind(6, integration->Guid);
+    if (!completed)
+      finish.Bind(7, TextMember(*body, u"Remark").left(1000));
+    if (sqlite3_step(finish.Handle) != SQLITE_DONE) {
+      AnswerError(aResponse, 500, QStringLiteral("The integration could not be updated"));
+      return;
     }
-    mDatabase.UpdateIntegration(*integration);
   }
   TJsonWriter writer;
   writer.BeginObject();

@@ -1,0 +1,303 @@
+// The pieces of the synchronization service on real files: reading export files, the schedule,
+// number normalization and the protected store of local data-source settings.
+#include "CsvTextFile.h"
+#include "LocalDatasourceSettingsStore.h"
+#include "SyncNumberNormalizer.h"
+#include "SyncSchedule.h"
+#include "TextFileDatasource.h"
+
+#include "QtPrinters.h"
+
+#include "communication/CommunicationDateTime.h"
+#include "communication/JsonParser.h"
+#include "communication/JsonWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& aFolder, const QString& aName, const QByteArray& aBytes)
+{
+  const QString path = QDir(aFolder.path()).filePath(aName);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size())
+    return QString();
+  return path;
+}
+
+QByteArray Utf16Le(const QString& aText, bool aBom)
+{
+  QByteArray bytes = aBom ? QByteArray("\xFF\xFE", 2) : QByteArray();
+  for (const QChar character : aText) {
+    bytes.append(char(character.unicode() & 0xFF));
+    bytes.append(char(character.unicode() >> 8));
+  }
+  return bytes;
+}
+
+struct TCsvCase
+{
+  const char* Name;
+  QByteArray Bytes;
+  QChar Delimiter;
+  TCsvTextFile::TEncoding Encoding;
+  QStringList Header;
+  QStringList SecondRow;
+  int RowCount; // including the header
+};
+
+class CsvTextFileTest : public ::testing::TestWithParam<TCsvCase>
+{
+};
+
+TEST_P(CsvTextFileTest, DetectsEncodingAndDelimiterAndReadsRows)
+{
+  const TCsvCase& testCase = GetParam();
+  QTemporaryDir folder;
+  const QString path = WriteFile(folder, QStringLiteral("input.csv"), testCase.Bytes);
+  ASSERT_FALSE(path.isEmpty());
+  TCsvTextFile file;
+  ASSERT_EQ(file.Open(path), QString());
+  EXPECT_EQ(file.Delimiter(), testCase.Delimiter);
+  EXPECT_EQ(file.Encoding(), testCase.Encoding);
+  QList<QStringList> rows;
+  ASSERT_EQ(file.Read([&](qint64, const QStringList& aRow) {
+    rows.append(aRow);
+    return true;
+  }),
+            QString());
+  ASSERT_EQ(rows.size(), testCase.RowCount);
+  EXPECT_EQ(rows.at(0), testCase.Header);
+  EXPECT_EQ(rows.at(1), testCase.SecondRow);
+  EXPECT_EQ(file.BytesRead(), testCase.Bytes.size());
+}
+
+const QStringList NamePhone{QStringLiteral("Name"), QStringLiteral("Phone")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvTextFileTest,
+    ::testing::Values(TCsvCase{"comma",
+                               "Name,Phone\nAnna,020 1234567\nBob,030 7654321\n",
+                               QLatin1Char(','),
+                               TCsvTextFile::TEncoding::eUtf8,
+                               NamePhone,
+                               {QStringLiteral("Anna"), QStringLiteral("020 1234567")},
+                               3},
+                      TCsvCase{"semicolon_quoted",
+                               "Name;Phone\n\"Jansen; J.\";\"020, 1234567\"\r\n",
+                               QLatin1Char(';'),
+                               TCsvTextFile::TEncoding::eUtf8,
+                               NamePhone,
+                               {QStringLiteral("Jansen; J."), QStringLiteral("020, 1234567")},
+                               2},
+                      TCsvCase{"tab_keeps_blank_fields",
+                               "Name\tPhone\n\t020 1234567\n",
+                               QLatin1Char('\t'),
+                               TCsvTextFile::TEncoding::eUtf8,
+                               NamePhone,
+                               {QString(), QStringLiteral("020 1234567")},
+                               2},
+                      TCsvCase{"pipe_no_final_newline",
+                               "Name|Phone\nAnna|0201234567",
+                               QLatin1Char('|'),
+                               TCsvTextFile::TEncoding::eUtf8,
+                               NamePhone,
+                               {QStringLiteral("Anna"), QStringLiteral("0201234567")},
+                               2},
+                      TCsvCase{"quoted_line_break",
+                               "Name,Phone\n\"Anna\nvan Dam\",1\n",
+                               QLatin1Char(','),
+                               TCsvTextFile::TEncoding::eUtf8,
+                               NamePhone,
+                               {QStringLiteral("Anna\nvan Dam"), QStringLiteral("1")},
+                               2},
+                      TCsvCase{"utf8_bom",
+                               "\xEF\xBB\xBFName;Phone\n\xC3\x89mile;1\n",
+                               QLatin1Char(';'),
+                               TCsvTextFile::TEncoding::eUtf8Bom,
+                               NamePhone,
+                               {QString::fromUtf8("\xC3\x89mile"), QStringLiteral("1")},
+                               2},
+                      TCsvCase{"latin1",
+                               "Name;Phone\n\xC9mile;1\n",
+                               QLatin1Char(';'),
+                               TCsvTextFile::TEncoding::eLatin1,
+                               NamePhone,
+                               {QString::fromUtf8("\xC3\x89mile"), QStringLiteral("1")},
+                               2},
+                      TCsvCase{"utf16le_bom",
+                               Utf16Le(QString::fromUtf8("Name\tPhone\r\n\xC3\x89mile\t1\r\n"), true),
+                               QLatin1Char('\t'),
+                               TCsvTextFile::TEncoding::eUtf16Le,
+                               NamePhone,
+                               {QString::fromUtf8("\xC3\x89mile"), QStringLiteral("1")},
+                               2}),
+    [](const ::testing::TestParamInfo<TCsvCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(CsvTextFile, MissingFileIsAnError)
+{
+  TCsvTextFile file;
+  EXPECT_EQ(file.Open(QStringLiteral("/nonexistent/contacts.csv")),
+            QStringLiteral("Unable to find the selected file"));
+}
+
+// A preview of a large file takes one block from it, not the whole file.
+TEST(TextFileDatasource, PreviewStopsAfterTheRequestedRows)
+{
+  QTemporaryDir folder;
+  QByteArray bytes = "Name;Phone\n";
+  for (int row = 0; row < 200000; ++row)
+    bytes += "Contact " + QByteArray::number(row) + ";020" + QByteArray::number(1000000 + row) + '\n';
+  const QString path = WriteFile(folder, QStringLiteral("large.csv"), bytes);
+  ASSERT_FALSE(path.isEmpty());
+
+  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(path, 50);
+  ASSERT_EQ(preview.Error, QString());
+  ASSERT_EQ(preview.Rows.size(), 50);
+  EXPECT_EQ(preview.Rows.at(49), (QStringList{QStringLiteral("Contact 49"), QStringLiteral("0201000049")}));
+  EXPECT_EQ(preview.FieldIdentifiers, NamePhone);
+  EXPECT_LE(preview.BytesRead, TCsvTextFile::BlockSize);
+  EXPECT_LT(preview.BytesRead * 10, bytes.size());
+}
+
+TEST(TextFileDatasource, ResultHasFieldsRowsAndSettings)
+{
+  const QString path = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures/contacts.csv");
+  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(path, 2);
+  ASSERT_EQ(preview.Error, QString());
+  TJsonWriter writer;
+  TTextFileDatasource::WriteDataResult(writer, preview, path);
+  const std::optional<TJsonValue> result = ParseJson(writer.Text());
+  ASSERT_TRUE(result && result->IsObject());
+  const TJsonValue* fields = result->Find(u"DatasourceFields");
+  ASSERT_TRUE(fields && fields->IsArray());
+  ASSERT_EQ(fields->Elements().size(), 4u);
+  EXPECT_EQ(fields->Elements()[1].Find(u"FieldLabel")->Text(), QStringLiteral("Phone"));
+  EXPECT_EQ(fields->Elements()[1].Find(u"FieldType")->Text(), QStringLiteral("Phone number"));
+  EXPECT_EQ(fields->Elements()[3].Find(u"FieldType")->Text(), QStringLiteral("Email"));
+  const TJsonValue* rows = result->Find(u"DatasourceRows");
+  ASSERT_TRUE(rows && rows->IsArray());
+  ASSERT_EQ(rows->Elements().size(), 2u);
+  EXPECT_EQ(rows->Elements()[0].Elements()[0].Text(), QStringLiteral("Jansen; J."));
+  // A short line still gives one value per field.
+  EXPECT_EQ(rows->Elements()[1].Elements().size(), 4u);
+  EXPECT_EQ(result->Find(u"DatasourceSettings")->Find(u"filename")->Text(), path);
+}
+
+TEST(TextFileDatasource, FieldIdentifiersAreUniqueAndNeverEmpty)
+{
+  EXPECT_EQ(TTextFileDatasource::FieldIdentifiers(
+                {QStringLiteral("Phone"), QString(), QStringLiteral("phone"), QStringLiteral(" Phone ")}),
+            (QStringList{QStringLiteral("Phone"), QStringLiteral("Column 2"), QStringLiteral("phone (2)"),
+                         QStringLiteral("Phone (3)")}));
+}
+
+struct TScheduleCase
+{
+  const char* Name;
+  bool Enabled;
+  const char* Flags;
+  double SynchronizedAgoDays; // < 0: never
+  double NextUpdateInDays;    // NaN: not set
+  bool Due;
+};
+
+class SyncScheduleTest : public ::testing::TestWithParam<TScheduleCase>
+{
+};
+
+TEST_P(SyncScheduleTest, IsDue)
+{
+  const TScheduleCase& testCase = GetParam();
+  const double now = EncodeDateTime(2026, 6, 1, 12, 0, 0);
+  TCorvanti2014CommunicationEventReplicatorInfoRecord recognition;
+  recognition.Enabled = testCase.Enabled;
+  recognition.AutoUpdateFlags = QString::fromLatin1(testCase.Flags);
+  if (testCase.SynchronizedAgoDays >= 0)
+    recognition.SynchronizedTimeStamp = recognition.LastUpdateFinished = now - testCase.SynchronizedAgoDays;
+  if (!std::isnan(testCase.NextUpdateInDays))
+    recognition.NextUpdate = now + testCase.NextUpdateInDays;
+  EXPECT_EQ(TSyncSchedule::IsDue(recognition, now), testCase.Due);
+}
+
+constexpr double NotSet = std::numeric_limits<double>::quiet_NaN();
+constexpr double Minute = 1.0 / (24 * 60);
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, SyncScheduleTest,
+    ::testing::Values(TScheduleCase{"never_synchronized", true, "", -1, NotSet, true},
+                      TScheduleCase{"disabled", false, "hour", -1, NotSet, false},
+                      TScheduleCase{"manual_after_a_run", true, "", 30, NotSet, false},
+                      TScheduleCase{"synchronize_now_request", true, "", 30, -Minute, true},
+                      TScheduleCase{"next_update_ahead", true, "week", 1, 6, false},
+                      TScheduleCase{"hour_passed", true, "hour", 61 * Minute, NotSet, true},
+                      TScheduleCase{"hour_not_yet", true, "hour", 59 * Minute, NotSet, false},
+                      TScheduleCase{"day_passed", true, "day", 1 + Minute, NotSet, true},
+                      TScheduleCase{"week_not_yet", true, "week", 6.9, NotSet, false},
+                      TScheduleCase{"week_passed", true, "week", 7 + Minute, NotSet, true},
+                      TScheduleCase{"unknown_flag_counts_as_day", true, "month", 1 + Minute, NotSet, true}),
+    [](const ::testing::TestParamInfo<TScheduleCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(SyncNumberNormalizer, StoresInternationalDigitsOfTheHomeSettings)
+{
+  TSyncNumberNormalizer normalizer({{QStringLiteral("CountryCode"), QStringLiteral("31")},
+                                    {QStringLiteral("AreaCode"), QStringLiteral("020")}});
+  const std::vector<std::pair<QString, QString>> cases{
+      {QStringLiteral("020-1234567"), QStringLiteral("31201234567")},
+      {QStringLiteral("+31 (0)20 7654321"), QStringLiteral("31207654321")},
+      {QStringLiteral("1234567"), QStringLiteral("31201234567")}, // local number: home area code
+      {QStringLiteral("+32 2 555 12 12"), QStringLiteral("3225551212")},
+      {QStringLiteral("0800 1234"), QStringLiteral("08001234")}, // dialable only: kept as dialled
+      {QStringLiteral("#31#020 1234567"), QStringLiteral("31201234567")},
+      {QStringLiteral("   "), QString()},
+      {QStringLiteral("n/a"), QString()},
+  };
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(normalizer.Normalize(input), expected) << input.toStdString();
+}
+
+TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)
+{
+  QTemporaryDir folder;
+  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("state/local.dat"));
+  const QString secret =
+      QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/srv/secret-export.csv\"}]");
+  {
+    TLocalDatasourceSettingsStore store(path);
+    ASSERT_EQ(store.Load(), QString());
+    ASSERT_EQ(store.Set(QStringLiteral("{AAAA-1}"), secret), QString());
+    ASSERT_EQ(store.Set(QStringLiteral("{BBBB-2}"), QStringLiteral("[]")), QString());
+    ASSERT_EQ(store.Set(QStringLiteral("{bbbb-2}"), QString()), QString()); // ids ignore case
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray onDisk = file.readAll();
+  EXPECT_FALSE(onDisk.contains("secret-export")) << "settings stored in the clear";
+  EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
+
+  TLocalDatasourceSettingsStore reloaded(path);
+  ASSERT_EQ(reloaded.Load(), QString());
+  ASSERT_EQ(reloaded.Entries().size(), 1u);
+  EXPECT_EQ(reloaded.Find(QStringLiteral("{aaaa-1}")), secret);
+  const std::optional<TJsonValue> event = ParseJson(reloaded.EventMessage());
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->Find(u"Event")->Text(), QStringLiteral("LocalDatasourceSettings"));
+  EXPECT_EQ(event->Find(u"Result")->Elements()[0].Find(u"DatasourceSettings")->Text(), secret);
+
+  // A damaged file is reported, not taken for an empty store.
+  QFile damaged(path);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("not protected at all");
+  damaged.close();
+  TLocalDatasourceSettingsStore broken(path);
+  EXPECT_NE(broken.Load(), QString());
+  qunsetenv("CORVANTI_KEY_DIR");
+}
+
+} // namespace

@@ -1,0 +1,675 @@
+// recognition-sync-service end to end: the test process plays the tool (signed by the development
+// kit, with its own pipe and TVESKApi), the service runs as a child process, and the reference
+// web services run over TLS on loopback.
+#include "VendorServerHarness.h"
+
+#include "QtPrinters.h"
+
+#include "communication/CommunicationJsonWriter.h"
+#include "communication/CommunicationRecords.h"
+#include "communication/JsonParser.h"
+#include "communication/WebapiClient2018.h"
+#include "platform/RecognitionToolSettings.h"
+#include "platform/SystemIdentity.h"
+#include "servicelink/CodesignChecker.h"
+#include "servicelink/PipeClientServer.h"
+#include "servicelink/VESKApi.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+const QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
+const QString ToolPipe = QStringLiteral("\\\\.\\pipe\\Lumo20151029");
+const QString Product = QStringLiteral("Corvanti");
+
+QString BinPath(const QString& aName)
+{
+  return QDir(QCoreApplication::applicationDirPath()).filePath(aName);
+}
+
+// Waits for a condition while the event loop delivers pipe messages; false at the deadline.
+template <typename TCondition> bool WaitFor(TCondition aCondition, int aTimeoutMs = 30000)
+{
+  const QDeadlineTimer deadline(aTimeoutMs);
+  while (!aCondition()) {
+    if (deadline.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
+QString RunSigningKit(const QStringList& aArguments)
+{
+  QProcess kit;
+  kit.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  kit.start(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../../scripts/signing-kit"), aArguments);
+  if (!kit.waitForFinished(60000) || kit.exitStatus() != QProcess::NormalExit || kit.exitCode() != 0)
+    return QStringLiteral("signing-kit %1 failed").arg(aArguments.join(QLatin1Char(' ')));
+  return QString();
+}
+
+// The tool's end: its own pipe, the extra pass it announced and its protocol object.
+struct TTool
+{
+  std::unique_ptr<TPipeClientServer> Endpoint;
+  QByteArray ExtraPass;
+  TVESKApi Api;
+  QStringList Received;      // every message as read, in order ("" when it could not be unprotected)
+  QStringList ClearReceived; // the raw texts of messages that came unprotected
+
+  QString Send(const QString& aMessage, bool aProtect, const QByteArray& aExtraPass = {})
+  {
+    const QString text =
+        aProtect ? TVESKApi::ProtectMessage(aMessage, aExtraPass.isEmpty() ? ExtraPass : aExtraPass)
+                 : aMessage;
+    return Endpoint->PostMessageCheckCertCompany(ServicePipe, text);
+  }
+  // Index of the first message after aFrom whose kind ("Event" or "Response") is aKind.
+  qsizetype Find(const QString& aKind, qsizetype aFrom = 0) const
+  {
+    for (qsizetype index = aFrom; index < Received.size(); ++index) {
+      const std::optional<TJsonValue> message = ParseJson(Received.at(index));
+      if (!message || !message->IsObject())
+        continue;
+      const TJsonValue* event = message->Find(u"Event");
+      const TJsonValue* response = message->Find(u"Response");
+      if ((event && event->Text() == aKind) || (response && response->Text() == aKind))
+        return index;
+    }
+    return -1;
+  }
+};
+
+class SyncServiceTest : public ::testing::Test
+{
+public:
+  // One service, one tool and one set of reference services for every test of this program.
+  static void SetUpEnvironment()
+  {
+    gFolder = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(gFolder->isValid());
+    const QDir folder(gFolder->path());
+    for (const char* name : {"pipes", "registry", "keys", "run", "state"})
+      ASSERT_TRUE(folder.mkpath(QString::fromLatin1(name)));
+    qputenv("CORVANTI_PIPE_DIR", folder.filePath(QStringLiteral("pipes")).toLocal8Bit());
+    qputenv("CORVANTI_REGISTRY_DIR", folder.filePath(QStringLiteral("registry")).toLocal8Bit());
+    qputenv("CORVANTI_KEY_DIR", folder.filePath(QStringLiteral("keys")).toLocal8Bit());
+    qputenv("CORVANTI_SERVICE_RUN_DIR", folder.filePath(QStringLiteral("run")).toLocal8Bit());
+    qputenv("CORVANTI_SYNC_STATE_DIR", folder.filePath(QStringLiteral("state")).toLocal8Bit());
+
+    // Both ends are signed by the development kit's publisher; nothing else is accepted.
+    const QString kit = folder.filePath(QStringLiteral("kit"));
+    ASSERT_EQ(RunSigningKit({QStringLiteral("init"), kit, QStringLiteral("--common-name"),
+                             QStringLiteral("Corvanti Sync Test Publisher")}),
+              QString());
+    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, QCoreApplication::applicationFilePath()}),
+              QString());
+    // The service runs from a copy without debug information: the peer checks read the whole
+    // executable for every message, and the sanitizer build's debug information triples its size.
+    gServiceProgram = folder.filePath(QStringLiteral("recognition-sync-service"));
+    QProcess strip;
+    strip.start(QStringLiteral("strip"),
+                {QStringLiteral("--strip-debug"), QStringLiteral("-o"), gServiceProgram,
+                 BinPath(QStringLiteral("recognition-sync-service"))});
+    if (!strip.waitForFinished(60000) || strip.exitCode() != 0 || !QFile::exists(gServiceProgram)) {
+      ASSERT_TRUE(QFile::copy(BinPath(QStringLiteral("recognition-sync-service")), gServiceProgram));
+    }
+    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, gServiceProgram}), QString());
+    qputenv("CORVANTI_TRUSTED_ROOTS", QDir(kit).filePath(QStringLiteral("trusted-roots")).toLocal8Bit());
+    qputenv("CORVANTI_ACCEPTED_PUBLISHERS", "Corvanti Sync Test Publisher");
+
+    gHarness = std::make_unique<TVendorServerHarness>();
+    ASSERT_EQ(gHarness->Prepare(), QString());
+    qputenv("CORVANTI_PINNED_FINGERPRINTS", gHarness->Pins().join(QLatin1Char(',')).toLatin1());
+    gVendor = std::make_unique<TVendorServerProcess>();
+    ASSERT_EQ(gVendor->Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem"))),
+              QString());
+    qputenv("CORVANTI_SIGNIN_URL", (gVendor->Url() + QStringLiteral("signin/api/")).toLatin1());
+
+    // The tool has signed in and stored a fresh extra pass for the service.
+    const QString extraPass = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    TRecognitionToolSettings(Product).SaveExtraPass(extraPass);
+
+    gTool = std::make_unique<TTool>();
+    gTool->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
+    gTool->Endpoint = std::make_unique<TPipeClientServer>(ToolPipe);
+    ASSERT_TRUE(gTool->Endpoint->HasServer()) << gTool->Endpoint->ServerError().toStdString();
+    gTool->Endpoint->OnVerifyPipeServerPartner([](TPipeClientServer*, quint64 aProcessId) {
+      return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr).Accepted;
+    });
+    gTool->Endpoint->OnReceivedData([](TPipeClientServer*, const QString& aText) {
+      if (aText == QLatin1String("{\"Event\":\"authme\"}"))
+        gTool->ClearReceived << aText;
+      const QString plain = TVESKApi::UnprotectMessage(aText, gTool->ExtraPass);
+      gTool->Received << plain;
+      gTool->Api.ProcessVESKMessage(plain);
+    });
+
+    gServiceLog = folder.filePath(QStringLiteral("service.log"));
+    gService = std::make_unique<QProcess>();
+    gService->setStandardErrorFile(gServiceLog);
+    gService->setStandardOutputFile(gServiceLog, QIODevice::Append);
+    gService->start(gServiceProgram, {QStringLiteral("--foreground"),
+                                      QStringLiteral("--scheduler-check-seconds"), QStringLiteral("3600")});
+    ASSERT_TRUE(gService->waitForStarted(10000)) << gService->errorString().toStdString();
+    // The pidfile is written once the service pipe is served.
+    const QString pidFile = folder.filePath(QStringLiteral("run/RecognitionUpdateClientService.pid"));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(pidFile) || gService->state() != QProcess::Running; }));
+    ASSERT_EQ(gService->state(), QProcess::Running) << ServiceLog().toStdString();
+  }
+
+  static void TearDownEnvironment()
+  {
+    if (gService && gService->state() == QProcess::Running) {
+      gService->terminate();
+      EXPECT_TRUE(gService->waitForFinished(20000));
+      EXPECT_EQ(gService->exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(gService->exitCode(), 0) << ServiceLog().toStdString();
+    }
+    const QString log = ServiceLog();
+    EXPECT_FALSE(log.contains(QLatin1String("AddressSanitizer")) ||
+                 log.contains(QLatin1String("runtime error")))
+        << log.toStdString();
+    // Secrets and data-source settings never reach the service's log.
+    if (gHarness && !gHarness->Password().isEmpty()) {
+      EXPECT_FALSE(log.contains(gHarness->Password())) << "password in the service log";
+    }
+    EXPECT_FALSE(log.contains(QLatin1String("kept-only-here.csv")))
+        << "local data-source settings in the log";
+    EXPECT_FALSE(log.contains(QLatin1String("contacts.csv"))) << "data-source settings in the log";
+    gService.reset();
+    gTool.reset();
+    gVendor.reset();
+    gHarness.reset();
+    gFolder.reset();
+  }
+
+  static QString ServiceLog()
+  {
+    QFile file(gServiceLog);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  // extrapass → sendsignindata → SignIn → SignedInEvent, once for the suite.
+  static void EnsureSignedIn()
+  {
+    if (!gTool->Api.VESKSignedInAs().isEmpty())
+      return;
+    bool askedForSignIn = false;
+    gTool->Api.OnSendSigninData([&](TVESKApi*) { askedForSignIn = true; });
+    ASSERT_EQ(
+        gTool->Send(TVESKApi::GetPipeExtraPassMessage(TSystemIdentity::UserSecurityId(), Product), false),
+        QString());
+    ASSERT_TRUE(WaitFor([&] { return askedForSignIn; })) << ServiceLog().toStdString();
+    gTool->Api.OnSendSigninData(nullptr);
+    ASSERT_EQ(gTool->Send(gTool->Api.SignInMessage(gHarness->Username(), gHarness->Password()), true),
+              QString());
+    ASSERT_TRUE(WaitFor([&] { return !gTool->Api.VESKSignedInAs().isEmpty(); }))
+        << ServiceLog().toStdString();
+  }
+
+  // The reference services' side: a token of the demo user, recognitions and uploaded contacts.
+  static QString VendorToken()
+  {
+    TWebapiClient2018 client(gHarness->Pins());
+    TCorvanti2014CommunicationCommandGetTokenRecord request;
+    request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
+    request.ProductName = Product;
+    const QString answer =
+        client.Post(gVendor->Url() + QStringLiteral("signin/api/token"), gHarness->Username(),
+                    gHarness->Password(), CommandGetTokenToJson(request), 10000);
+    const std::optional<TJsonValue> result = ParseJson(answer);
+    return result && result->Find(u"SecurityToken") ? result->Find(u"SecurityToken")->Text() : QString();
+  }
+
+  static QString CreateRecognition(const QString& aName,
+                                   const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings)
+  {
+    TCorvanti2014CommunicationCommandIntegrationCreateRecord create;
+    create.UserGuid = gHarness->UserGuid();
+    create.TenantGuid = gHarness->TenantGuid();
+    create.ComputerName = TSystemIdentity::ComputerName();
+    create.WindowsUserName = TSystemIdentity::UserName();
+    auto& settings = create.IntegrationSettings;
+    settings.ApplicationName = aName;
+    settings.NumberSettings = {{QStringLiteral("CountryCode"), QStringLiteral("31")},
+                               {QStringLiteral("AreaCode"), QStringLiteral("20")}};
+    settings.DatasourceType = QStringLiteral("csv/text file");
+    settings.DatasourceSettings = aSettings;
+    const auto field = [](const char* aLabel, const char* aType, bool aDisabled = false) {
+      TCorvanti2014CommunicationReplicatorDatasourceFieldRecord record;
+      record.FieldLabel = record.Identifier = QString::fromLatin1(aLabel);
+      record.FieldType = QString::fromLatin1(aType);
+      record.Disabled = aDisabled;
+      return record;
+    };
+    settings.DatasourceFields = {field("Name", "Name"), field("Phone", "Phone number"),
+                                 field("Mobile", "Phone number"), field("Email", "Email", true)};
+    settings.AutoUpdateFlags = QStringLiteral("day");
+    settings.Enabled = true;
+    TWebapiClient2018 client(gHarness->Pins());
+    const QString answer = client.Post(gVendor->Url() + QStringLiteral("api/integration"), VendorToken(),
+                                       CommandIntegrationCreateToJson(create), 10000);
+    const std::optional<TJsonValue> list = ParseJson(answer);
+    if (!list)
+      return QString();
+    for (const TJsonValue& info :
+         list->Find(u"InfoRecords") ? list->Find(u"InfoRecords")->Elements() : std::vector<TJsonValue>{})
+      if (info.Find(u"ApplicationName") && info.Find(u"ApplicationName")->Text() == aName)
+        return info.Find(u"ReplicatorId")->Text();
+    return QString();
+  }
+
+  // Number → the "Fields" object of every stored contact of a recognition.
+  static QHash<QString, TJsonValue> StoredContacts(const QString& aIntegrationGuid,
+                                                   qint64* aRecordCount = nullptr)
+  {
+    TWebapiClient2018 client(gHarness->Pins());
+    const QString answer = client.Get(
+        gVendor->Url() + QStringLiteral("api/contacts?userguid=%1&tenantguid=%2&integrationguid=%3")
+                             .arg(gHarness->UserGuid(), gHarness->TenantGuid(), aIntegrationGuid),
+        VendorToken(), 30000);
+    QHash<QString, TJsonValue> contacts;
+    const std::optional<TJsonValue> reply = ParseJson(answer);
+    if (!reply)
+      return contacts;
+    if (aRecordCount != nullptr)
+      *aRecordCount = reply->Find(u"RecordCount")->ToInt64();
+    for (const TJsonValue& contact : reply->Find(u"Contacts")->Elements())
+      contacts.insert(contact.Find(u"Number")->Text(), *contact.Find(u"Fields"));
+    return contacts;
+  }
+
+  struct TProgressSeen
+  {
+    QStringList States; // "TaskStatus/Status"
+    qint64 CompletedRecords = -1;
+    QString FailReason;
+  };
+  // Runs the scheduler and follows the recognition's progress reports to their end.
+  static TProgressSeen SynchronizeAndFollow(const QString& aIntegrationGuid)
+  {
+    TProgressSeen seen;
+    const qsizetype start = gTool->Received.size();
+    if (!gTool->Send(TVESKApi::CheckSchedulerMessage(), true).isEmpty())
+      return seen;
+    qsizetype next = start;
+    bool finished = false;
+    WaitFor(
+        [&] {
+          for (; next < gTool->Received.size(); ++next) {
+            const std::optional<TJsonValue> message = ParseJson(gTool->Received.at(next));
+            const TJsonValue* event = message ? message->Find(u"Event") : nullptr;
+            if (!event || event->Text() != QLatin1String("ReplicationProgressEvent"))
+              continue;
+            const TJsonValue* result = message->Find(u"Result");
+            if (result->Find(u"IntegrationGuid")->Text() != aIntegrationGuid)
+              continue;
+            const QString status = result->Find(u"TaskStatus")->Text();
+            const TJsonValue* info = result->Find(u"ProgressInfo");
+            const QString phase = info && info->Find(u"Status") ? info->Find(u"Status")->Text() : QString();
+            if (seen.States.isEmpty() || seen.States.last() != status + QLatin1Char('/') + phase)
+              seen.States << status + QLatin1Char('/') + phase;
+            if (status == QLatin1String("Completed") || status == QLatin1String("Failed")) {
+              seen.CompletedRecords =
+                  info && info->Find(u"Progress") ? info->Find(u"Progress")->ToInt64() : -1;
+              seen.FailReason =
+                  info && info->Find(u"FailReason") ? info->Find(u"FailReason")->Text() : QString();
+              finished = true;
+            }
+          }
+          return finished;
+        },
+        120000);
+    return seen;
+  }
+
+  // A request that always gets an answer: everything sent before it has been handled by then.
+  static bool Probe()
+  {
+    const QString id = QUuid::createUuid().toString();
+    bool answered = false;
+    gTool->Api.OnGetDataResponse(
+        [&](TVESKApi*, const QString& aId, const TJsonValue* aResult, const QString&) {
+          if (aId == id && aResult != nullptr)
+            answered = true;
+        });
+    const TCorvanti2014CommunicationIdentifierValueRecordArray settings{
+        {QStringLiteral("filename"), Fixture()}};
+    const bool sent =
+        gTool->Send(TVESKApi::GetDataMessage(id, QStringLiteral("csv/text file"), settings, 1), true)
+            .isEmpty();
+    const bool result = sent && WaitFor([&] { return answered; });
+    gTool->Api.OnGetDataResponse(nullptr);
+    return result;
+  }
+
+  static QString Fixture() { return QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures/contacts.csv"); }
+
+  static std::unique_ptr<QTemporaryDir> gFolder;
+  static std::unique_ptr<TVendorServerHarness> gHarness;
+  static std::unique_ptr<TVendorServerProcess> gVendor;
+  static std::unique_ptr<TTool> gTool;
+  static std::unique_ptr<QProcess> gService;
+  static QString gServiceLog;
+  static QString gServiceProgram;
+};
+
+std::unique_ptr<QTemporaryDir> SyncServiceTest::gFolder;
+std::unique_ptr<TVendorServerHarness> SyncServiceTest::gHarness;
+std::unique_ptr<TVendorServerProcess> SyncServiceTest::gVendor;
+std::unique_ptr<TTool> SyncServiceTest::gTool;
+std::unique_ptr<QProcess> SyncServiceTest::gService;
+QString SyncServiceTest::gServiceLog;
+QString SyncServiceTest::gServiceProgram;
+
+class TSyncServiceEnvironment : public ::testing::Environment
+{
+public:
+  void SetUp() override { SyncServiceTest::SetUpEnvironment(); }
+  void TearDown() override { SyncServiceTest::TearDownEnvironment(); }
+};
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TSyncServiceEnvironment);
+
+TEST_F(SyncServiceTest, ExtraPassThenSignInReportsTheSignedInUser)
+{
+  qsizetype start = gTool->Received.size();
+  EnsureSignedIn();
+  EXPECT_EQ(gTool->Api.VESKSignedInAs(), gHarness->Username());
+  const qsizetype signedIn = gTool->Find(QStringLiteral("SignedInEvent"), start);
+  ASSERT_GE(signedIn, 0);
+  // Right after sign-in: the kept local settings and a keep-alive naming the user.
+  ASSERT_TRUE(WaitFor([&] { return gTool->Find(QStringLiteral("KeepAliveEvent"), signedIn) >= 0; }));
+  const std::optional<TJsonValue> keepAlive =
+      ParseJson(gTool->Received.at(gTool->Find(QStringLiteral("KeepAliveEvent"), signedIn)));
+  ASSERT_TRUE(keepAlive);
+  EXPECT_EQ(keepAlive->Find(u"Result")->Find(u"Username")->Text(), gHarness->Username());
+  ASSERT_TRUE(keepAlive->Find(u"Result")->Find(u"Tasks")->IsArray());
+  EXPECT_GE(gTool->Find(QStringLiteral("LocalDatasourceSettings"), start), 0);
+}
+
+struct TGetDataCase
+{
+  const char* Name;
+  const char* DatasourceType;
+  QString FileName;
+  int Count;
+  QString Error;
+  int Rows;
+};
+
+class SyncServiceGetDataTest : public SyncServiceTest, public ::testing::WithParamInterface<TGetDataCase>
+{
+};
+
+TEST_P(SyncServiceGetDataTest, AnswersWithFieldsAndRowsOrAClearError)
+{
+  EnsureSignedIn();
+  const TGetDataCase& testCase = GetParam();
+  const QString id = QString::fromLatin1(testCase.Name);
+  bool answered = false;
+  QString error;
+  QStringList labels;
+  QList<QStringList> rows;
+  gTool->Api.OnGetDataResponse(
+      [&](TVESKApi*, const QString& aId, const TJsonValue* aResult, const QString& aError) {
+        if (aId != id)
+          return;
+        answered = true;
+        error = aError;
+        if (aResult == nullptr)
+          return;
+        for (const TJsonValue& field : aResult->Find(u"DatasourceFields")->Elements())
+          labels << field.Find(u"FieldLabel")->Text();
+        for (const TJsonValue& row : aResult->Find(u"DatasourceRows")->Elements()) {
+          QStringList values;
+          for (const TJsonValue& value : row.Elements())
+            values << value.Text();
+          rows << values;
+        }
+      });
+  const TCorvanti2014CommunicationIdentifierValueRecordArray settings{
+      {QStringLiteral("filename"), testCase.FileName}};
+  ASSERT_EQ(gTool->Send(TVESKApi::GetDataMessage(id, QString::fromLatin1(testCase.DatasourceType), settings,
+                                                 testCase.Count),
+                        true),
+            QString());
+  ASSERT_TRUE(WaitFor([&] { return answered; })) << ServiceLog().toStdString();
+  gTool->Api.OnGetDataResponse(nullptr);
+  EXPECT_EQ(error, testCase.Error);
+  EXPECT_EQ(rows.size(), testCase.Rows);
+  if (testCase.Error.isEmpty()) {
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Mobile"),
+                                   QStringLiteral("Email")}));
+  }
+  if (testCase.Rows > 0) {
+    ASSERT_GE(rows.size(), 1);
+    EXPECT_EQ(rows.at(0), (QStringList{QStringLiteral("Jansen; J."), QStringLiteral("020-1234567"),
+                                       QStringLiteral("06 12345678"), QStringLiteral("j@example.com")}));
+  }
+}
+
+const QString FixtureFile = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures/contacts.csv");
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, SyncServiceGetDataTest,
+    ::testing::Values(
+        TGetDataCase{"three_rows", "csv/text file", FixtureFile, 3, QString(), 3},
+        TGetDataCase{"more_than_the_file", "csv/text file", FixtureFile, 50, QString(), 5},
+        TGetDataCase{"fields_only", "csv/text file", FixtureFile, 0, QString(), 0},
+        TGetDataCase{"missing_file", "csv/text file", QStringLiteral("/nonexistent/contacts.csv"), 50,
+                     QStringLiteral("Unable to find the selected file"), 0},
+        TGetDataCase{"other_connector", "excel", FixtureFile, 50,
+                     QStringLiteral("This data source is not supported by this synchronization service"), 0}),
+    [](const ::testing::TestParamInfo<TGetDataCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+// 10,000 rows in the forms people type numbers in; every number is expected in international
+// digits with the recognition's home settings (31, area 20).
+TEST_F(SyncServiceTest, CheckSchedulerUploadsEveryNormalizedNumberAndReportsProgressToCompleted)
+{
+  EnsureSignedIn();
+  const QString path = QDir(gFolder->path()).filePath(QStringLiteral("export-10000.csv"));
+  QSet<QString> expected;
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes = "Name;Phone;Mobile;Email\n";
+    for (int row = 0; row < 10000; ++row) {
+      const QByteArray subscriber = QByteArray::number(1000000 + row);
+      static const char* const phoneForms[] = {"020-%1", "+31 (0)20 %1", "0031 20 %1", "%1"};
+      bytes += "Contact " + QByteArray::number(row) + ';' +
+               QString::fromLatin1(phoneForms[row % 4]).arg(QString::fromLatin1(subscriber)).toLatin1() + ';';
+      expected.insert(QStringLiteral("3120") + QString::fromLatin1(subscriber));
+      if (row % 3 != 0) {
+        const QByteArray mobile = QByteArray::number(10000000 + row);
+        bytes += "06-" + mobile;
+        expected.insert(QStringLiteral("316") + QString::fromLatin1(mobile));
+      }
+      bytes += ";contact" + QByteArray::number(row) + "@example.com\n";
+    }
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  ASSERT_EQ(expected.size(), 16666);
+  const QString id = CreateRecognition(QStringLiteral("Export 10000"), {{QStringLiteral("filename"), path}});
+  ASSERT_FALSE(id.isEmpty());
+
+  const TProgressSeen seen = SynchronizeAndFollow(id);
+  EXPECT_EQ(seen.States,
+            (QStringList{QStringLiteral("Initializing/"), QStringLiteral("Active/RetrievingData"),
+                         QStringLiteral("Active/UploadingData"), QStringLiteral("Completed/Completed")}))
+      << seen.FailReason.toStdString();
+  EXPECT_EQ(seen.CompletedRecords, 16666);
+  // The tool drops a finished state.
+  EXPECT_EQ(gTool->Api.GetVESKIntegrationProgressInfo(id).TaskStatus, QString());
+
+  qint64 recordCount = -1;
+  const QHash<QString, TJsonValue> stored = StoredContacts(id, &recordCount);
+  EXPECT_EQ(recordCount, 16666);
+  EXPECT_EQ(QSet<QString>(stored.keyBegin(), stored.keyEnd()), expected);
+  ASSERT_TRUE(stored.contains(QStringLiteral("31201000005")));
+  const TJsonValue& fields = stored.value(QStringLiteral("31201000005"));
+  EXPECT_EQ(fields.Find(u"Name")->Text(), QStringLiteral("Contact 5"));
+  EXPECT_EQ(fields.Find(u"Email"), nullptr) << "a disabled field was uploaded";
+
+  // Synchronized now, so the next check leaves it alone (its interval is a day).
+  const qsizetype before = gTool->Received.size();
+  ASSERT_TRUE(Probe());
+  ASSERT_EQ(gTool->Send(TVESKApi::CheckSchedulerMessage(), true), QString());
+  ASSERT_TRUE(Probe());
+  for (qsizetype index = before; index < gTool->Received.size(); ++index)
+    EXPECT_FALSE(gTool->Received.at(index).contains(id))
+        << gTool->Received.at(index).toStdString() << "\n"
+        << gTool->Received.mid(before - 3).join(QLatin1Char('\n')).toStdString() << "\n"
+        << ServiceLog().toStdString();
+}
+
+// Settings kept on this computer stand in for the server's placeholder and never leave it.
+TEST_F(SyncServiceTest, LocalDatasourceSettingsAreKeptProtectedAndUsed)
+{
+  EnsureSignedIn();
+  const QString path = QDir(gFolder->path()).filePath(QStringLiteral("kept-only-here.csv"));
+  ASSERT_TRUE(QFile::copy(Fixture(), path));
+  const QString id = CreateRecognition(QStringLiteral("Local settings"),
+                                       {{QStringLiteral("Source"), QStringLiteral("Local")}});
+  ASSERT_FALSE(id.isEmpty());
+
+  QString reported;
+  gTool->Api.OnSetLocalDatasourceSettings([&](TVESKApi*, const QString& aText) { reported = aText; });
+  const QString settings = IdentifierValuesToJson({{QStringLiteral("filename"), path}});
+  ASSERT_EQ(gTool->Send(TVESKApi::SetDatasourceSettingsLocalMessage(id, settings), true), QString());
+  ASSERT_TRUE(WaitFor([&] { return reported.contains(id); }));
+  gTool->Api.OnSetLocalDatasourceSettings(nullptr);
+  EXPECT_TRUE(reported.contains(QLatin1String("kept-only-here.csv")));
+
+  QFile kept(QDir(gFolder->path()).filePath(QStringLiteral("state/local-datasource-settings.dat")));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(kept.readAll().contains("kept-only-here")) << "local settings stored in the clear";
+
+  const TProgressSeen seen = SynchronizeAndFollow(id);
+  ASSERT_FALSE(seen.States.isEmpty());
+  EXPECT_EQ(seen.States.last(), QStringLiteral("Completed/Completed")) << seen.FailReason.toStdString();
+  // Five rows: 5 phone numbers and 3 mobiles; "14020" is a dialable-only number kept as dialled.
+  const QHash<QString, TJsonValue> stored = StoredContacts(id);
+  EXPECT_EQ(QSet<QString>(stored.keyBegin(), stored.keyEnd()),
+            (QSet<QString>{QStringLiteral("31201234567"), QStringLiteral("31612345678"),
+                           QStringLiteral("31207654321"), QStringLiteral("31201112222"),
+                           QStringLiteral("3225551212"), QStringLiteral("14020"),
+                           QStringLiteral("31201234567"), QStringLiteral("31687654321")}));
+}
+
+TEST_F(SyncServiceTest, MessageProtectedWithAnOldExtraPassGetsAuthMe)
+{
+  EnsureSignedIn();
+  bool authMe = false;
+  gTool->Api.OnAuthMe([&](TVESKApi*) { authMe = true; });
+  const qsizetype clearBefore = gTool->ClearReceived.size();
+  const QByteArray oldPass =
+      TVESKApi::ExtraPassBytes(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+  ASSERT_EQ(gTool->Send(TVESKApi::SignOutMessage(), true, oldPass), QString());
+  ASSERT_TRUE(WaitFor([&] { return authMe; }));
+  gTool->Api.OnAuthMe(nullptr);
+  EXPECT_EQ(gTool->ClearReceived.size(), clearBefore + 1);
+  // The unreadable sign-out did nothing.
+  ASSERT_TRUE(Probe());
+  EXPECT_EQ(gTool->Api.VESKSignedInAs(), gHarness->Username());
+}
+
+struct THostileCase
+{
+  const char* Name;
+  QString Text;
+  bool Protect;
+  bool AuthMe; // the service answers it with an authme in the clear
+};
+
+QString ExtraPassFor(const QString& aSecurityId, const QString& aProduct)
+{
+  return TVESKApi::GetPipeExtraPassMessage(aSecurityId, aProduct);
+}
+
+std::vector<THostileCase> HostileCases()
+{
+  return {
+      THostileCase{"plain_text", QStringLiteral("hello"), false, true},
+      THostileCase{"clear_sign_out", TVESKApi::SignOutMessage(), false, true},
+      THostileCase{"truncated_json", QStringLiteral("{\"command\":\"extrapass\",\"userkey\":"), false, true},
+      THostileCase{"deep_nesting", QString(100000, QLatin1Char('[')), false, true},
+      THostileCase{"base64_noise", QStringLiteral("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=\r\n"), false, true},
+      THostileCase{"protected_array", QStringLiteral("[1,2,3]"), true, true},
+      THostileCase{"protected_wrong_types", QStringLiteral("{\"Command\":42,\"Params\":\"x\",\"Id\":[]}"),
+                   true, false},
+      THostileCase{"get_data_without_params", QStringLiteral("{\"Command\":\"WizardGetData\",\"Id\":\"g\"}"),
+                   true, false},
+      THostileCase{
+          "get_data_negative_size",
+          QStringLiteral("{\"Command\":\"WizardGetData\",\"Params\":{\"ReturnSize\":-5,"
+                         "\"DatasourceType\":\"csv/text file\",\"DatasourceSettings\":{}},\"Id\":\"n\"}"),
+          true, false},
+      THostileCase{"local_settings_without_params",
+                   QStringLiteral("{\"command\":\"SetDatasourceSettingsLocal\"}"), true, false},
+      THostileCase{"sign_in_without_params_is_ignored_when_wrongly_typed",
+                   QStringLiteral("{\"Command\":\"SignIn\",\"Params\":[]}"), true, false},
+      THostileCase{"extrapass_for_another_user",
+                   ExtraPassFor(TSystemIdentity::SecurityIdOfUid(quint32(::getuid()) + 1), Product), false,
+                   false},
+      THostileCase{"extrapass_walking_the_registry",
+                   ExtraPassFor(TSystemIdentity::UserSecurityId(), QStringLiteral("..\\..\\Other")), false,
+                   false},
+      THostileCase{"extrapass_without_key", QStringLiteral("{\"command\":\"extrapass\"}"), false, false}};
+}
+
+// Every message of the table is sent, then one probe: had any of them been read as a command,
+// its effect (a sign-out, a changed session) would show; the unreadable ones get one authme each.
+TEST_F(SyncServiceTest, HostileMessagesChangeNothing)
+{
+  EnsureSignedIn();
+  const qsizetype clearBefore = gTool->ClearReceived.size();
+  const qsizetype receivedBefore = gTool->Received.size();
+  qsizetype authMeExpected = 0;
+  for (const THostileCase& testCase : HostileCases()) {
+    ASSERT_EQ(gTool->Send(testCase.Text, testCase.Protect), QString()) << testCase.Name;
+    authMeExpected += testCase.AuthMe ? 1 : 0;
+  }
+  ASSERT_TRUE(Probe()) << ServiceLog().toStdString();
+  EXPECT_EQ(gService->state(), QProcess::Running);
+  EXPECT_EQ(gTool->Api.VESKSignedInAs(), gHarness->Username());
+  EXPECT_EQ(gTool->Find(QStringLiteral("SignedOutEvent"), receivedBefore), -1);
+  EXPECT_EQ(gTool->ClearReceived.size(), clearBefore + authMeExpected);
+  // The session still works with the extra pass it had.
+  EXPECT_GE(gTool->Find(QStringLiteral("WizardGetDataResponse"), receivedBefore), 0);
+}
+
+// A program without an accepted signature is not listened to: had its message been read, the
+// authme for it would arrive before the answer to the probe.
+TEST_F(SyncServiceTest, UnsignedSenderIsRefused)
+{
+  EnsureSignedIn();
+  const qsizetype clearBefore = gTool->ClearReceived.size();
+  QProcess sender;
+  sender.start(BinPath(QStringLiteral("sync_test_unsigned_sender")),
+               {ServicePipe, QStringLiteral("not for you")});
+  ASSERT_TRUE(sender.waitForFinished(20000));
+  ASSERT_EQ(sender.exitCode(), 0) << "the unsigned sender could not even connect";
+  ASSERT_TRUE(Probe());
+  EXPECT_EQ(gTool->ClearReceived.size(), clearBefore);
+  EXPECT_TRUE(ServiceLog().contains(QLatin1String("refused")));
+}
+
+} // namespace
