@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,13 +40,24 @@ TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeToTheFront)
 
 TEST(SingleInstanceTest, ALeftOverSocketDoesNotBlockTheNextStart)
 {
-  const QString name = UniqueName();
-  {
-    TSingleInstance crashed(name);
-    ASSERT_EQ(crashed.Listen(), QString());
-  }
-  TSingleInstance next(name);
+  // A program that was killed leaves its socket file behind, with nobody listening on it.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("instance"));
+  const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(stale, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray encoded = QFile::encodeName(path);
+  std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
+  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(stale);
+  ASSERT_TRUE(QFileInfo::exists(path));
+
+  EXPECT_FALSE(TSingleInstance(path).ActivateRunningInstance(200));
+  TSingleInstance next(path);
   EXPECT_EQ(next.Listen(), QString());
+  EXPECT_TRUE(TSingleInstance(path).ActivateRunningInstance());
 }
 
 TEST(SingleInstanceTest, TheProgramRunsOnce)
