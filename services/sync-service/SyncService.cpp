@@ -478,10 +478,8 @@ void TSyncService::StartNextJob()
   input.TenantGuid = mToken.TenantGuid;
   const QString id = mRunningId;
   TSyncServiceLog::Info(QStringLiteral("synchronizing %1").arg(id));
-  mJob = std::make_unique<TSyncJob>(std::move(input), [this, id](const TSyncJob::TProgress& aProgress) {
-    QMetaObject::invokeMethod(
-        this, [this, id, aProgress] { SendProgress(id, aProgress); }, Qt::QueuedConnection);
-  });
+  mJob = std::make_unique<TSyncJob>(
+      std::move(input), [this, id](const TSyncJob::TProgress& aProgress) { QueueProgress(id, aProgress); });
   TSyncJob* job = mJob.get();
   mWorker = std::thread([this, job] {
     const QString error = job->Run();
@@ -491,10 +489,44 @@ void TSyncService::StartNextJob()
   });
 }
 
+void TSyncService::QueueProgress(const QString& aIntegrationGuid, const TSyncJob::TProgress& aProgress)
+{
+  const std::lock_guard<std::mutex> lock(mProgressMutex);
+  const bool wasEmpty = mPendingProgress.empty();
+  if (!wasEmpty) {
+    auto& last = mPendingProgress.back();
+    if (last.first == aIntegrationGuid && last.second.TaskStatus == aProgress.TaskStatus &&
+        last.second.Status == aProgress.Status) {
+      last.second = aProgress;
+      return;
+    }
+  }
+  mPendingProgress.emplace_back(aIntegrationGuid, aProgress);
+  if (wasEmpty)
+    QMetaObject::invokeMethod(
+        this, [this] { FlushProgress(); }, Qt::QueuedConnection);
+}
+
+void TSyncService::FlushProgress()
+{
+  for (;;) {
+    std::pair<QString, TSyncJob::TProgress> next;
+    {
+      const std::lock_guard<std::mutex> lock(mProgressMutex);
+      if (mPendingProgress.empty())
+        return;
+      next = std::move(mPendingProgress.front());
+      mPendingProgress.pop_front();
+    }
+    SendProgress(next.first, next.second);
+  }
+}
+
 void TSyncService::JobFinished()
 {
   if (mWorker.joinable())
     mWorker.join();
+  FlushProgress(); // the final report goes out before anything else is started
   if (mJob)
     TSyncServiceLog::Info(QStringLiteral("synchronization of %1 ended with %2 records")
                               .arg(mJob->IntegrationGuid())

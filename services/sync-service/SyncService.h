@@ -15,7 +15,9 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 class TPipeClientServer;
 
@@ -76,6 +78,11 @@ private:
   void SendKeepAlive();
   void SendProgress(const QString& aIntegrationGuid, const TSyncJob::TProgress& aProgress);
 
+  // Progress of the worker, delivered on the main thread in order; while the pipe is slower than
+  // the worker, reports of the same phase are merged so that only the latest one is sent.
+  void QueueProgress(const QString& aIntegrationGuid, const TSyncJob::TProgress& aProgress);
+  void FlushProgress();
+
   void StartNextJob();
   void JobFinished();
   void StopWorker();
@@ -96,6 +103,9 @@ private:
   TLocalDatasourceSettingsStore mLocalSettings;
   QTimer mKeepAliveTimer;
   QTimer mSchedulerTimer;
+
+  std::mutex mProgressMutex;
+  std::deque<std::pair<QString, TSyncJob::TProgress>> mPendingProgress; // guarded by mProgressMutex
 
   std::deque<TQueuedJob> mQueue;
   std::unique_ptr<TSyncJob> mJob;

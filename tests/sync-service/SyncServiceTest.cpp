@@ -227,6 +227,10 @@ public:
   // The reference services' side: a token of the demo user, recognitions and uploaded contacts.
   static QString VendorToken()
   {
+    // One token for the whole run: every sign-in costs the server a slow password hash.
+    static QString token;
+    if (!token.isEmpty())
+      return token;
     TWebapiClient2018 client(gHarness->Pins());
     TCorvanti2014CommunicationCommandGetTokenRecord request;
     request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
@@ -235,7 +239,8 @@ public:
         client.Post(gVendor->Url() + QStringLiteral("signin/api/token"), gHarness->Username(),
                     gHarness->Password(), CommandGetTokenToJson(request), 10000);
     const std::optional<TJsonValue> result = ParseJson(answer);
-    return result && result->Find(u"SecurityToken") ? result->Find(u"SecurityToken")->Text() : QString();
+    token = result && result->Find(u"SecurityToken") ? result->Find(u"SecurityToken")->Text() : QString();
+    return token;
   }
 
   static QString CreateRecognition(const QString& aName,
