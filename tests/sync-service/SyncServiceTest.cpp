@@ -485,6 +485,52 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("This data source is not supported by this synchronization service"), 0}),
     [](const ::testing::TestParamInfo<TGetDataCase>& aInfo) { return std::string(aInfo.param.Name); });
 
+TEST_F(SyncServiceTest, WizardGetInfoDescribesTheTextFileAndRefusesOtherConnectors)
+{
+  EnsureSignedIn();
+  struct TAnswer
+  {
+    bool Arrived = false;
+    QString Error;
+    QStringList Fields;
+    QString Delimiter;
+  };
+  QHash<QString, TAnswer> answers;
+  gTool->Api.OnGetInfoResponse(
+      [&](TVESKApi*, const QString& aId, const TJsonValue* aResult, const QString& aError) {
+        TAnswer& answer = answers[aId];
+        answer.Arrived = true;
+        answer.Error = aError;
+        // An object result reaches the handler as it is (strings and arrays come wrapped).
+        const TJsonValue* result = aResult;
+        if (result == nullptr || !result->IsObject() || !result->Find(u"Fields"))
+          return;
+        answer.Delimiter = result->Find(u"Delimiter")->Text();
+        for (const TJsonValue& field : result->Find(u"Fields")->Elements())
+          answer.Fields << field.Text();
+      });
+  const TCorvanti2014CommunicationIdentifierValueRecordArray settings{
+      {QStringLiteral("filename"), Fixture()}};
+  ASSERT_EQ(gTool->Send(TVESKApi::GetInfoMessage(QStringLiteral("info-csv"), QStringLiteral("csv/text file"),
+                                                 settings, QStringLiteral("Fields")),
+                        true),
+            QString());
+  ASSERT_EQ(gTool->Send(TVESKApi::GetInfoMessage(QStringLiteral("info-odbc"), QStringLiteral("adodb"),
+                                                 settings, QStringLiteral("tables")),
+                        true),
+            QString());
+  ASSERT_TRUE(WaitFor([&] { return answers.value(QStringLiteral("info-odbc")).Arrived; }));
+  gTool->Api.OnGetInfoResponse(nullptr);
+  const TAnswer csv = answers.value(QStringLiteral("info-csv"));
+  ASSERT_TRUE(csv.Arrived);
+  EXPECT_EQ(csv.Error, QString());
+  EXPECT_EQ(csv.Delimiter, QStringLiteral(";"));
+  EXPECT_EQ(csv.Fields, (QStringList{QStringLiteral("Name"), QStringLiteral("Phone"),
+                                     QStringLiteral("Mobile"), QStringLiteral("Email")}));
+  EXPECT_EQ(answers.value(QStringLiteral("info-odbc")).Error,
+            QStringLiteral("This data source is not supported by this synchronization service"));
+}
+
 // 10,000 rows in the forms people type numbers in; every number is expected in international
 // digits with the recognition's home settings (31, area 20).
 TEST_F(SyncServiceTest, CheckSchedulerUploadsEveryNormalizedNumberAndReportsProgressToCompleted)
