@@ -5,6 +5,7 @@
 #include "mainwindow/LocationInfoForm.h"
 #include "mainwindow/ReplicatorNameForm.h"
 #include "mainwindow/SynchronizationInfoForm.h"
+#include "mainwindow/VESKServiceStart.h"
 #include "servicelink/VESKApi.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,7 @@ void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
                               application->SignInResult().CurrentVersionUpdateLink);
   });
   form.OnPellamReset([application] { application->RequestReplicatorList(); });
+  form.OnStartVESKService([](bool aRestart) { StartVESKServiceElevated(aRestart); });
   form.OnClose([] { QCoreApplication::quit(); });
 }
 
