@@ -28,12 +28,6 @@ namespace {
 constexpr int TokenTimeoutMs = 10000;
 constexpr int ListTimeoutMs = 10000;
 
-QString TextMember(const TJsonValue& aObject, QStringView aName)
-{
-  const TJsonValue* value = aObject.Find(aName);
-  return value != nullptr && value->IsString() ? value->Text() : QString();
-}
-
 const TJsonValue* ObjectMember(const TJsonValue& aObject, QStringView aName)
 {
   const TJsonValue* value = aObject.Find(aName);
@@ -122,7 +116,7 @@ void TSyncService::ReceivedMessage(const QString& aText)
   // Only the extra-pass announcement travels in the clear.
   const std::optional<TJsonValue> clear = ParseJson(aText);
   if (clear) {
-    if (clear->IsObject() && TextMember(*clear, u"command") == QLatin1String("extrapass")) {
+    if (clear->IsObject() && clear->StringMember(u"command") == QLatin1String("extrapass")) {
       HandleExtraPass(*clear);
       return;
     }
@@ -142,8 +136,8 @@ void TSyncService::ReceivedMessage(const QString& aText)
 
 void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
 {
-  const QString securityId = TextMember(aMessage, u"userkey");
-  const QString product = TextMember(aMessage, u"product");
+  const QString securityId = aMessage.StringMember(u"userkey");
+  const QString product = aMessage.StringMember(u"product");
   const std::optional<quint32> uid = TSystemIdentity::UidOfSecurityId(securityId);
   // The product names a key of the user's hive: one plain name, nothing that walks elsewhere.
   if (!uid || product.isEmpty() || product.size() > 100 || product.contains(QLatin1Char('\\')) ||
@@ -176,9 +170,9 @@ void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
 
 void TSyncService::HandleCommand(const TJsonValue& aMessage)
 {
-  QString command = TextMember(aMessage, u"Command");
+  QString command = aMessage.StringMember(u"Command");
   if (command.isEmpty())
-    command = TextMember(aMessage, u"command");
+    command = aMessage.StringMember(u"command");
   TSyncServiceLog::Info(QStringLiteral("[PIPE RX] ") + CommandForLog(command));
   const TJsonValue* params = ObjectMember(aMessage, u"Params");
   static const TJsonValue emptyObject = TJsonValue::Object();
@@ -201,17 +195,17 @@ void TSyncService::HandleCommand(const TJsonValue& aMessage)
 void TSyncService::HandleSignIn(const TJsonValue& aParams)
 {
   // A request without credentials is no sign-in attempt: the current session stays.
-  if (TextMember(aParams, u"Username").isEmpty() || TextMember(aParams, u"Password").isEmpty()) {
+  if (aParams.StringMember(u"Username").isEmpty() || aParams.StringMember(u"Password").isEmpty()) {
     TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] SignIn without credentials ignored"));
     Send(QStringLiteral("{\"Response\":\"SignInResponse\",\"Error\":\"Enter your credentials\"}"), true);
     return;
   }
-  mSignInUsername = TextMember(aParams, u"Username");
-  mProtectedPassword = TextMember(aParams, u"Password");
-  const QString product = TextMember(aParams, u"Product");
+  mSignInUsername = aParams.StringMember(u"Username");
+  mProtectedPassword = aParams.StringMember(u"Password");
+  const QString product = aParams.StringMember(u"Product");
   if (!product.isEmpty())
     mProduct = product;
-  mSigninMethod = TextMember(aParams, u"SigninMethod");
+  mSigninMethod = aParams.StringMember(u"SigninMethod");
   const QString error = RequestToken();
   if (!error.isEmpty()) {
     TSyncServiceLog::Warning(QStringLiteral("sign-in failed: ") + error);
@@ -318,9 +312,9 @@ void TSyncService::HandleSignOut()
 
 void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
 {
-  const QString id = TextMember(aMessage, u"Id");
+  const QString id = aMessage.StringMember(u"Id");
   const TJsonValue* params = ObjectMember(aMessage, u"Params");
-  const QString type = params != nullptr ? TextMember(*params, u"DatasourceType") : QString();
+  const QString type = params != nullptr ? params->StringMember(u"DatasourceType") : QString();
   TJsonWriter writer;
   writer.BeginObject();
   writer.Member(u"Response", u"WizardGetDataResponse");
@@ -354,9 +348,9 @@ void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
 
 void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
 {
-  const QString id = TextMember(aMessage, u"Id");
+  const QString id = aMessage.StringMember(u"Id");
   const TJsonValue* params = ObjectMember(aMessage, u"Params");
-  const QString type = params != nullptr ? TextMember(*params, u"DatasourceType") : QString();
+  const QString type = params != nullptr ? params->StringMember(u"DatasourceType") : QString();
   TJsonWriter writer;
   writer.BeginObject();
   writer.Member(u"Response", u"WizardGetInfoResponse");
@@ -371,7 +365,7 @@ void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
   const TJsonValue* request = ObjectMember(*params, u"Request");
   const auto settings = request != nullptr ? ReadIdentifierValues(*request)
                                            : TCorvanti2014CommunicationIdentifierValueRecordArray();
-  const QString resource = request != nullptr ? TextMember(*request, u"Resource") : QString();
+  const QString resource = request != nullptr ? request->StringMember(u"Resource") : QString();
   const TTextFileDatasource::TPreview preview =
       TTextFileDatasource::ReadPreview(TTextFileDatasource::FileName(settings), 0);
   writer.Member(u"Error", preview.Error);
@@ -385,8 +379,8 @@ void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
 
 void TSyncService::HandleSetDatasourceSettingsLocal(const TJsonValue& aParams)
 {
-  const QString id = TextMember(aParams, u"IntegrationGuid");
-  const QString settings = TextMember(aParams, u"DatasourceSettings");
+  const QString id = aParams.StringMember(u"IntegrationGuid");
+  const QString settings = aParams.StringMember(u"DatasourceSettings");
   const QString error = mLocalSettings.Set(id, settings);
   if (!error.isEmpty())
     TSyncServiceLog::Warning(QStringLiteral("local data-source settings of %1 not kept: %2").arg(id, error));

@@ -32,42 +32,11 @@ void AnswerError(httplib::Response& aResponse, int aStatus, const QString& aMess
   Answer(aResponse, aStatus, writer.Text());
 }
 
-QString TextMember(const TJsonValue& aObject, QStringView aName)
-{
-  const TJsonValue* value = aObject.Find(aName);
-  return value != nullptr && value->IsString() ? value->Text() : QString();
-}
-
-void WriteValue(TJsonWriter& aWriter, const TJsonValue& aValue)
-{
-  switch (aValue.Kind()) {
-  case TJsonKind::eNull: aWriter.Null(); break;
-  case TJsonKind::eFalse:
-  case TJsonKind::eTrue: aWriter.Boolean(aValue.BooleanValue()); break;
-  case TJsonKind::eNumber: aWriter.RawNumber(aValue.Text()); break;
-  case TJsonKind::eString: aWriter.String(aValue.Text()); break;
-  case TJsonKind::eObject:
-    aWriter.BeginObject();
-    for (const TJsonMember& member : aValue.Members()) {
-      aWriter.Key(member.Name);
-      WriteValue(aWriter, member.Value);
-    }
-    aWriter.EndObject();
-    break;
-  case TJsonKind::eArray:
-    aWriter.BeginArray();
-    for (const TJsonValue& element : aValue.Elements())
-      WriteValue(aWriter, element);
-    aWriter.EndArray();
-    break;
-  }
-}
-
 // Seconds of an interval of "AutoUpdateFlags"; 0 for manual synchronization.
 std::int64_t IntervalSeconds(const QByteArray& aIntegrationSettings)
 {
   const std::optional<TJsonValue> settings = ParseJson(aIntegrationSettings);
-  const QString flags = settings ? TextMember(*settings, u"AutoUpdateFlags") : QString();
+  const QString flags = settings ? settings->StringMember(u"AutoUpdateFlags") : QString();
   if (flags.isEmpty())
     return 0;
   if (flags == QLatin1String("hour"))
@@ -182,9 +151,10 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
     AnswerError(aResponse, 400, QStringLiteral("The request is not a contact upload"));
     return;
   }
-  const QString integrationGuid = TextMember(*body, u"IntegrationGuid");
-  const QString syncId = TextMember(*body, u"SyncId");
-  if (TextMember(*body, u"TenantGuid") != user->TenantGuid || TextMember(*body, u"UserGuid") != user->Guid) {
+  const QString integrationGuid = body->StringMember(u"IntegrationGuid");
+  const QString syncId = body->StringMember(u"SyncId");
+  if (body->StringMember(u"TenantGuid") != user->TenantGuid ||
+      body->StringMember(u"UserGuid") != user->Guid) {
     AnswerError(aResponse, 403, QStringLiteral("The token does not belong to this user and tenant"));
     return;
   }
@@ -220,13 +190,13 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
                       "fields) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     bool ok = insert.Handle != nullptr;
     for (const TJsonValue& contact : contacts->Elements()) {
-      const QString number = TextMember(contact, u"Number");
+      const QString number = contact.StringMember(u"Number");
       if (!ok || number.isEmpty())
         continue;
       TJsonWriter fields;
       const TJsonValue* fieldValues = contact.Find(u"Fields");
       if (fieldValues != nullptr && fieldValues->IsObject())
-        WriteValue(fields, *fieldValues);
+        fields.Value(*fieldValues);
       else {
         fields.BeginObject();
         fields.EndObject();
@@ -236,7 +206,7 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
       insert.Bind(2, integration->Guid);
       insert.Bind(3, syncId);
       insert.Bind(4, number);
-      insert.Bind(5, TextMember(contact, u"Field"));
+      insert.Bind(5, contact.StringMember(u"Field"));
       insert.Bind(6, fields.Text());
       ok = sqlite3_step(insert.Handle) == SQLITE_DONE;
       ++stored;
@@ -257,7 +227,7 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
       sqlite3_step(start.Handle);
     }
   } else {
-    const bool completed = TextMember(*body, u"Status") == QLatin1String("Completed");
+    const bool completed = body->StringMember(u"Status") == QLatin1String("Completed");
     // A completed run keeps only its own rows; a failed one removes its own.
     TStatement remove(mConnection, completed ? "DELETE FROM contacts WHERE tenant_guid = ?1 AND "
                                                "integration_guid = ?2 AND sync_id <> ?3"
@@ -287,7 +257,7 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
     finish.Bind(5, user->Guid);
     finish.Bind(6, integration->Guid);
     if (!completed)
-      finish.Bind(7, TextMember(*body, u"Remark").left(1000));
+      finish.Bind(7, body->StringMember(u"Remark").left(1000));
     if (sqlite3_step(finish.Handle) != SQLITE_DONE) {
       AnswerError(aResponse, 500, QStringLiteral("The integration could not be updated"));
       return;
@@ -342,7 +312,7 @@ void TContactStore::Get(const httplib::Request& aRequest, httplib::Response& aRe
     writer.Key(u"Fields");
     const std::optional<TJsonValue> fields = ParseJson(select.Text(2));
     if (fields)
-      WriteValue(writer, *fields);
+      writer.Value(*fields);
     else
       writer.Null();
     writer.EndObject();

@@ -55,37 +55,6 @@ void AnswerPlainError(httplib::Response& aResponse, int aStatus, const QString& 
   aResponse.set_content(aMessage.toStdString(), "text/plain; charset=utf-8");
 }
 
-void WriteValue(TJsonWriter& aWriter, const TJsonValue& aValue)
-{
-  switch (aValue.Kind()) {
-  case TJsonKind::eNull: aWriter.Null(); break;
-  case TJsonKind::eFalse:
-  case TJsonKind::eTrue: aWriter.Boolean(aValue.BooleanValue()); break;
-  case TJsonKind::eNumber: aWriter.RawNumber(aValue.Text()); break;
-  case TJsonKind::eString: aWriter.String(aValue.Text()); break;
-  case TJsonKind::eObject:
-    aWriter.BeginObject();
-    for (const TJsonMember& member : aValue.Members()) {
-      aWriter.Key(member.Name);
-      WriteValue(aWriter, member.Value);
-    }
-    aWriter.EndObject();
-    break;
-  case TJsonKind::eArray:
-    aWriter.BeginArray();
-    for (const TJsonValue& element : aValue.Elements())
-      WriteValue(aWriter, element);
-    aWriter.EndArray();
-    break;
-  }
-}
-
-QString TextMember(const TJsonValue& aObject, QStringView aName)
-{
-  const TJsonValue* member = aObject.Find(aName);
-  return member != nullptr && member->IsString() ? member->Text() : QString();
-}
-
 bool BooleanMember(const TJsonValue& aObject, QStringView aName, bool aDefault)
 {
   const TJsonValue* member = aObject.Find(aName);
@@ -128,10 +97,10 @@ QByteArray MergeSettings(const QString& aGuid, const TJsonValue& aStored, const 
     if (member != nullptr &&
         (!containerExpected || (entry.EmptyForm[0] == '[' ? member->IsArray() : member->IsObject()))) {
       writer.Key(name);
-      WriteValue(writer, *member);
+      writer.Value(*member);
     } else if (containerExpected) {
       writer.Key(name);
-      WriteValue(writer, *ParseJson(QByteArray(entry.EmptyForm)));
+      writer.Value(*ParseJson(QByteArray(entry.EmptyForm)));
     }
   }
   writer.EndObject();
@@ -303,7 +272,7 @@ void TVendorServer::Token(const httplib::Request& aRequest, httplib::Response& a
     return;
   }
   const std::optional<TVendorDatabase::TProduct> product = mDatabase.FindProduct(
-      TextMember(*command, u"ProductName"), QStringLiteral("recognitionconfigurationtool"));
+      command->StringMember(u"ProductName"), QStringLiteral("recognitionconfigurationtool"));
 
   TJsonWriter writer;
   writer.BeginObject();
@@ -415,7 +384,7 @@ QString TVendorServer::ListReply(const TVendorDatabase::TUser& aUser, bool aDate
         writer.MemberBoolean(name, BooleanMember(settings, name, false));
       } else if (const TJsonValue* member = settings.Find(name)) {
         writer.Key(name);
-        WriteValue(writer, *member);
+        writer.Value(*member);
       }
     }
     writer.Member(u"LastUpdateRemark", integration.LastUpdateRemark);
@@ -456,9 +425,9 @@ void TVendorServer::IntegrationCreate(const httplib::Request& aRequest, httplib:
     AnswerError(aResponse, 400, QStringLiteral("The request is not an integration create command"));
     return;
   }
-  if (!CheckScope(*user, TextMember(*command, u"TenantGuid"), TextMember(*command, u"UserGuid"), aResponse))
+  if (!CheckScope(*user, command->StringMember(u"TenantGuid"), command->StringMember(u"UserGuid"), aResponse))
     return;
-  QString guid = TextMember(*settings, u"IntegrationGuid");
+  QString guid = settings->StringMember(u"IntegrationGuid");
   if (guid.isEmpty())
     guid = TVendorDatabase::NewGuid();
   QSet<QString> all;
@@ -470,8 +439,8 @@ void TVendorServer::IntegrationCreate(const httplib::Request& aRequest, httplib:
   integration.TenantGuid = user->TenantGuid;
   integration.UserGuid = user->Guid;
   integration.Settings = MergeSettings(guid, TJsonValue::Object(), *settings, all);
-  integration.ComputerName = TextMember(*command, u"ComputerName");
-  integration.WindowsUserName = TextMember(*command, u"WindowsUserName");
+  integration.ComputerName = command->StringMember(u"ComputerName");
+  integration.WindowsUserName = command->StringMember(u"WindowsUserName");
   integration.ProgressKey = TVendorDatabase::RandomText(16);
   integration.TaskStatus = QStringLiteral("Idle");
   integration.CreatedUtc = NowUtc();
@@ -493,17 +462,17 @@ void TVendorServer::IntegrationUpdate(const httplib::Request& aRequest, httplib:
     AnswerPlainError(aResponse, 400, QStringLiteral("The request is not an integration update command"));
     return;
   }
-  if (!CheckScope(*user, TextMember(*command, u"TenantGuid"), TextMember(*command, u"UserGuid"), aResponse,
+  if (!CheckScope(*user, command->StringMember(u"TenantGuid"), command->StringMember(u"UserGuid"), aResponse,
                   true))
     return;
-  const QString guid = TextMember(*settings, u"IntegrationGuid");
+  const QString guid = settings->StringMember(u"IntegrationGuid");
   std::optional<TVendorDatabase::TIntegration> integration =
       mDatabase.FindIntegration(user->TenantGuid, user->Guid, guid);
   if (!integration) {
     AnswerPlainError(aResponse, 404, QStringLiteral("The integration %1 does not exist").arg(guid));
     return;
   }
-  const QString updateType = TextMember(*command, u"UpdateType");
+  const QString updateType = command->StringMember(u"UpdateType");
   QSet<QString> replaced;
   if (updateType == QLatin1String("All")) {
     for (const TSettingsMember& entry : SettingsMembers)
@@ -590,12 +559,12 @@ void TVendorServer::Log(const httplib::Request& aRequest, httplib::Response& aRe
     return;
   }
   TVendorDatabase::TLogRecord log;
-  log.UserGuid = TextMember(*record, u"UserGuid");
-  log.TenantGuid = TextMember(*record, u"TenantGuid");
-  log.Email = TextMember(*record, u"Email");
-  log.ClientTime = TextMember(*record, u"ClientTime");
-  log.MessageType = TextMember(*record, u"MessageType");
-  log.Message = TextMember(*record, u"Message");
+  log.UserGuid = record->StringMember(u"UserGuid");
+  log.TenantGuid = record->StringMember(u"TenantGuid");
+  log.Email = record->StringMember(u"Email");
+  log.ClientTime = record->StringMember(u"ClientTime");
+  log.MessageType = record->StringMember(u"MessageType");
+  log.Message = record->StringMember(u"Message");
   if (!mDatabase.StoreLog(log, NowUtc())) {
     AnswerError(aResponse, 500, QStringLiteral("The log record could not be stored"));
     return;

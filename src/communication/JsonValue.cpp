@@ -70,6 +70,12 @@ const TJsonValue* TJsonValue::Find(QStringView aName) const
   return nullptr;
 }
 
+QString TJsonValue::StringMember(QStringView aName) const
+{
+  const TJsonValue* member = Find(aName);
+  return member != nullptr && member->IsString() ? member->mText : QString();
+}
+
 void TJsonValue::AppendMember(QString aName, TJsonValue aValue)
 {
   mMembers.push_back(TJsonMember{std::move(aName), std::move(aValue)});

@@ -44,6 +44,8 @@ public:
 
   // First member of that exact (case-sensitive) name, or nullptr; also nullptr when this is no object.
   const TJsonValue* Find(QStringView aName) const;
+  // The text of the first member of that name when it is a string; empty otherwise.
+  QString StringMember(QStringView aName) const;
 
   void AppendMember(QString aName, TJsonValue aValue);
   void AppendElement(TJsonValue aValue);

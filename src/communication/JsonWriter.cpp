@@ -1,5 +1,7 @@
 #include "communication/JsonWriter.h"
 
+#include "communication/JsonValue.h"
+
 #include <cmath>
 #include <utility>
 
@@ -97,6 +99,31 @@ void TJsonWriter::RawNumber(QStringView aLiteral)
   mText += aLiteral;
 }
 
+void TJsonWriter::Value(const TJsonValue& aValue)
+{
+  switch (aValue.Kind()) {
+  case TJsonKind::eNull: Null(); break;
+  case TJsonKind::eFalse:
+  case TJsonKind::eTrue: Boolean(aValue.BooleanValue()); break;
+  case TJsonKind::eNumber: RawNumber(aValue.Text()); break;
+  case TJsonKind::eString: String(aValue.Text()); break;
+  case TJsonKind::eObject:
+    BeginObject();
+    for (const TJsonMember& member : aValue.Members()) {
+      Key(member.Name);
+      Value(member.Value);
+    }
+    EndObject();
+    break;
+  case TJsonKind::eArray:
+    BeginArray();
+    for (const TJsonValue& element : aValue.Elements())
+      Value(element);
+    EndArray();
+    break;
+  }
+}
+
 QString TJsonWriter::TakeText()
 {
   mHasValue.clear();
@@ -121,8 +148,12 @@ void TJsonWriter::AppendEscaped(QString& aOutput, QStringView aText)
     default: break;
     }
     if (unit < 0x20 || unit > 0x7F) {
-      const char escape[6] = {'\\', 'u', hexDigits[(unit >> 12) & 0xF], hexDigits[(unit >> 8) & 0xF],
-                              hexDigits[(unit >> 4) & 0xF], hexDigits[unit & 0xF]};
+      const char escape[6] = {'\\',
+                              'u',
+                              hexDigits[(unit >> 12) & 0xF],
+                              hexDigits[(unit >> 8) & 0xF],
+                              hexDigits[(unit >> 4) & 0xF],
+                              hexDigits[unit & 0xF]};
       aOutput += QLatin1String(escape, 6);
     } else {
       aOutput += character;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+class TJsonValue;
+
 #include <vector>
 
 // Writes compact JSON the way every peer of this program expects it: no white space, members in
@@ -22,15 +24,28 @@ public:
   void String(QStringView aText);
   void Integer(qint64 aValue);
   void Unsigned(quint64 aValue);
-  void Real(double aValue);          // general format, up to 15 significant digits
+  void Real(double aValue); // general format, up to 15 significant digits
   void Boolean(bool aValue);
   void Null();
   void RawNumber(QStringView aLiteral); // a number literal passed on as it was read
+  void Value(const TJsonValue& aValue); // a parsed value, written back member by member
 
   // Member shorthands.
-  void Member(QStringView aName, QStringView aText) { Key(aName); String(aText); }
-  void MemberInteger(QStringView aName, qint64 aValue) { Key(aName); Integer(aValue); }
-  void MemberBoolean(QStringView aName, bool aValue) { Key(aName); Boolean(aValue); }
+  void Member(QStringView aName, QStringView aText)
+  {
+    Key(aName);
+    String(aText);
+  }
+  void MemberInteger(QStringView aName, qint64 aValue)
+  {
+    Key(aName);
+    Integer(aValue);
+  }
+  void MemberBoolean(QStringView aName, bool aValue)
+  {
+    Key(aName);
+    Boolean(aValue);
+  }
 
   const QString& Text() const { return mText; }
   QString TakeText();

@@ -54,31 +54,6 @@ void AppendCanonical(QString& aOutput, const TJsonValue& aValue)
   }
 }
 
-void WriteValue(TJsonWriter& aWriter, const TJsonValue& aValue)
-{
-  switch (aValue.Kind()) {
-  case TJsonKind::eNull: aWriter.Null(); break;
-  case TJsonKind::eFalse: aWriter.Boolean(false); break;
-  case TJsonKind::eTrue: aWriter.Boolean(true); break;
-  case TJsonKind::eNumber: aWriter.RawNumber(aValue.Text()); break;
-  case TJsonKind::eString: aWriter.String(aValue.Text()); break;
-  case TJsonKind::eObject:
-    aWriter.BeginObject();
-    for (const TJsonMember& member : aValue.Members()) {
-      aWriter.Key(member.Name);
-      WriteValue(aWriter, member.Value);
-    }
-    aWriter.EndObject();
-    break;
-  case TJsonKind::eArray:
-    aWriter.BeginArray();
-    for (const TJsonValue& element : aValue.Elements())
-      WriteValue(aWriter, element);
-    aWriter.EndArray();
-    break;
-  }
-}
-
 } // namespace
 
 QString TBrandingConfig::CanonicalText(const TJsonValue& aValue)
@@ -125,7 +100,7 @@ QString TBrandingConfig::SignedFileText(const TJsonValue& aConfig)
   TJsonWriter writer;
   writer.BeginObject();
   writer.Key(u"Config");
-  WriteValue(writer, aConfig);
+  writer.Value(aConfig);
   writer.Member(u"Hash", CheckValue(aConfig));
   writer.EndObject();
   return writer.TakeText();

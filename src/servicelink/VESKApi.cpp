@@ -13,12 +13,6 @@ namespace {
 
 const QString AuthMeMessage = QStringLiteral("{\"Event\":\"authme\"}");
 
-QString TextMember(const TJsonValue& aObject, QStringView aName)
-{
-  const TJsonValue* member = aObject.Find(aName);
-  return member != nullptr && member->IsString() ? member->Text() : QString();
-}
-
 const TJsonValue* ObjectMember(const TJsonValue& aObject, QStringView aName)
 {
   const TJsonValue* member = aObject.Find(aName);
@@ -155,9 +149,9 @@ void TVESKApi::ProcessVESKMessage(const QString& aMessage)
   const std::optional<TJsonValue> message = ParseJson(aMessage);
   if (!message || !message->IsObject())
     return;
-  QString kind = TextMember(*message, u"Event");
+  QString kind = message->StringMember(u"Event");
   if (kind.isEmpty())
-    kind = TextMember(*message, u"Response");
+    kind = message->StringMember(u"Response");
 
   if (kind == QLatin1String("authme")) {
     FireNotify(mAuthMeEvent);
@@ -178,7 +172,7 @@ void TVESKApi::ProcessVESKMessage(const QString& aMessage)
   } else if (kind == QLatin1String("WizardGetDataResponse")) {
     const TJsonValue* result = ObjectMember(*message, u"Result");
     if (mGetDataResponseEvent)
-      mGetDataResponseEvent(this, TextMember(*message, u"Id"), result, TextMember(*message, u"Error"));
+      mGetDataResponseEvent(this, message->StringMember(u"Id"), result, message->StringMember(u"Error"));
   } else if (kind == QLatin1String("WizardGetInfoResponse")) {
     ProcessWizardGetInfoResponse(*message);
   } else if (kind == QLatin1String("LocalDatasourceSettings")) {
@@ -194,7 +188,7 @@ void TVESKApi::ProcessSignedIn(const TJsonValue& aMessage)
   const TJsonValue* result = ObjectMember(aMessage, u"Result");
   if (result == nullptr)
     return;
-  const QString userName = TextMember(*result, u"Username");
+  const QString userName = result->StringMember(u"Username");
   if (userName != mVESKSignedInAs) {
     mVESKSignedInAs = userName;
     FireNotify(mStateChangedEvent);
@@ -230,8 +224,8 @@ void TVESKApi::ProcessKeepAlive(const TJsonValue& aMessage)
 
 void TVESKApi::ProcessWizardGetInfoResponse(const TJsonValue& aMessage)
 {
-  const QString id = TextMember(aMessage, u"Id");
-  QString error = TextMember(aMessage, u"Error");
+  const QString id = aMessage.StringMember(u"Id");
+  QString error = aMessage.StringMember(u"Error");
   const TJsonValue* result = nullptr;
   TJsonValue wrapped;
   if (error.isEmpty()) {
@@ -260,10 +254,10 @@ void TVESKApi::ProcessLocalDatasourceSettings(const TJsonValue& aMessage)
   for (const TJsonValue& element : result->Elements()) {
     if (!element.IsObject())
       continue;
-    const QString integrationGuid = TextMember(element, u"IntegrationGuid");
+    const QString integrationGuid = element.StringMember(u"IntegrationGuid");
     if (integrationGuid.isEmpty())
       continue;
-    const QString settings = TextMember(element, u"DatasourceSettings");
+    const QString settings = element.StringMember(u"DatasourceSettings");
     const auto existing = std::find_if(settingsById.begin(), settingsById.end(), [&](const auto& aPair) {
       return aPair.Identifier == integrationGuid;
     });
@@ -285,7 +279,7 @@ void TVESKApi::ProcessProgressUrl(const QString& aMessage)
   const std::optional<TJsonValue> outer = ParseJson(aMessage);
   if (!outer || !outer->IsObject())
     return;
-  const std::optional<TJsonValue> progress = ParseJson(TextMember(*outer, u"Message"));
+  const std::optional<TJsonValue> progress = ParseJson(outer->StringMember(u"Message"));
   if (!progress || !progress->IsObject())
     return;
   ApplyProgress(*progress, false);
@@ -293,10 +287,10 @@ void TVESKApi::ProcessProgressUrl(const QString& aMessage)
 
 void TVESKApi::ApplyProgress(const TJsonValue& aProgress, bool aRemoveFinished)
 {
-  const QString integrationGuid = TextMember(aProgress, u"IntegrationGuid");
+  const QString integrationGuid = aProgress.StringMember(u"IntegrationGuid");
   if (integrationGuid.isEmpty())
     return;
-  const QString status = TextMember(aProgress, u"TaskStatus");
+  const QString status = aProgress.StringMember(u"TaskStatus");
   const bool clears =
       status.isEmpty() || status == QLatin1String("Idle") ||
       (aRemoveFinished && (status == QLatin1String("Cancelled") || status == QLatin1String("Completed")));
@@ -308,8 +302,8 @@ void TVESKApi::ApplyProgress(const TJsonValue& aProgress, bool aRemoveFinished)
   state.ReceivedTime = NowDateTime();
   state.TaskStatus = status;
   if (const TJsonValue* info = ObjectMember(aProgress, u"ProgressInfo")) {
-    state.FailReason = TextMember(*info, u"FailReason");
-    state.ProgressInfoStatus = TextMember(*info, u"Status");
+    state.FailReason = info->StringMember(u"FailReason");
+    state.ProgressInfoStatus = info->StringMember(u"Status");
     bool ok = false;
     const TJsonValue* progress = info->Find(u"Progress");
     const qint64 records = progress != nullptr ? progress->ToInt64(&ok) : 0;
