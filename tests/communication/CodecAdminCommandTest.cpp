@@ -1,43 +1,18 @@
 // Runs the real corvanti-admin program (built beside this test) on each kind of text.
+#include "ProgramRun.h"
 #include "QtPrinters.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRunResult
-{
-  int ExitCode = -1;
-  QString Out;
-  QString Error;
-};
+using TRunResult = TProgramRunResult;
 
 TRunResult RunAdmin(const QStringList& aArguments, const QByteArray& aInput)
 {
-  QProcess process;
-  process.start(QDir(QCoreApplication::applicationDirPath()).filePath("corvanti-admin"), aArguments);
-  TRunResult result;
-  if (!process.waitForStarted(10000)) {
-    result.Error = process.errorString();
-    return result;
-  }
-  process.write(aInput);
-  process.closeWriteChannel();
-  if (!process.waitForFinished(30000)) {
-    process.kill();
-    process.waitForFinished(5000);
-    result.Error = QStringLiteral("timed out");
-    return result;
-  }
-  result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.Out = QString::fromUtf8(process.readAllStandardOutput());
-  result.Error = QString::fromUtf8(process.readAllStandardError());
-  return result;
+  return RunProjectProgram(QStringLiteral("corvanti-admin"), aArguments, aInput);
 }
 
 struct TNormalizeCase

@@ -1,11 +1,10 @@
 // corvanti-admin script, run as the real program on fixtures and on the shipped files.
 #include "communication/JsonParser.h"
 
+#include "ProgramRun.h"
 #include "QtPrinters.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,24 +13,11 @@ namespace {
 const QString kFixtures = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures");
 const QString kShipped = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../../data/scripts");
 
-struct TRunResult
-{
-  int ExitCode = -1;
-  QString Out;
-  QString Error;
-};
+using TRunResult = TProgramRunResult;
 
 TRunResult RunAdmin(const QStringList& aArguments)
 {
-  QProcess process;
-  process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/corvanti-admin"), aArguments);
-  TRunResult result;
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-    return result;
-  result.ExitCode = process.exitCode();
-  result.Out = QString::fromUtf8(process.readAllStandardOutput());
-  result.Error = QString::fromUtf8(process.readAllStandardError());
-  return result;
+  return RunProjectProgram(QStringLiteral("corvanti-admin"), aArguments);
 }
 
 TEST(AdminScriptCommand, ShowPrintsTheScriptWithItsParameterDefinitions)

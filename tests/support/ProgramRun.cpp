@@ -14,17 +14,20 @@ TProgramRunResult RunProjectProgram(const QString& aName, const QStringList& aAr
   QProcess process;
   process.start(ProjectProgramPath(aName), aArguments);
   TProgramRunResult result;
-  if (!process.waitForStarted(aTimeoutMs))
+  if (!process.waitForStarted(aTimeoutMs)) {
+    result.Error = process.errorString();
     return result;
+  }
   process.write(aStandardInput);
   process.closeWriteChannel();
   if (!process.waitForFinished(aTimeoutMs)) {
     process.kill();
     process.waitForFinished(5000);
+    result.Error = QStringLiteral("timed out");
     return result;
   }
   result.Finished = process.exitStatus() == QProcess::NormalExit;
-  result.ExitCode = process.exitCode();
+  result.ExitCode = result.Finished ? process.exitCode() : -1;
   result.Out = QString::fromUtf8(process.readAllStandardOutput());
   result.Error = QString::fromUtf8(process.readAllStandardError());
   return result;
