@@ -1,0 +1,318 @@
+// The application object end to end with the real synchronization service: the test program is
+// the tool (signed by the development kit), recognition-sync-service runs as a child process on
+// real pipes, and both talk to the reference web services over TLS on loopback.
+#include "ApplicationFixture.h"
+#include "QtPrinters.h"
+
+#include "core/LogForm.h"
+#include "core/LoginForm.h"
+#include "servicelink/VESKApi.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString BinPath(const QString& aName)
+{
+  return QDir(QCoreApplication::applicationDirPath()).filePath(aName);
+}
+
+// Waits for a condition while the event loop delivers pipe messages; false at the deadline.
+template <typename TCondition> bool WaitFor(TCondition aCondition, int aTimeoutMs = 60000)
+{
+  const QDeadlineTimer deadline(aTimeoutMs);
+  while (!aCondition()) {
+    if (deadline.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
+QString RunSigningKit(const QStringList& aArguments)
+{
+  QProcess kit;
+  kit.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  kit.start(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../../scripts/signing-kit"), aArguments);
+  if (!kit.waitForFinished(60000) || kit.exitStatus() != QProcess::NormalExit || kit.exitCode() != 0)
+    return QStringLiteral("signing-kit %1 failed").arg(aArguments.join(QLatin1Char(' ')));
+  return QString();
+}
+
+// The reference web services, a signing kit and one running synchronization service for the whole
+// program. Every test has its own demo user and application object.
+class TSyncServiceEnvironment : public ::testing::Environment
+{
+public:
+  static QTemporaryDir* Folder() { return gFolder.get(); }
+  static QProcess* Service() { return gService.get(); }
+  static QString ServiceLog()
+  {
+    QFile file(gServiceLog);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  static void RememberPassword(const QString& aPassword) { gPasswords += aPassword; }
+
+  void SetUp() override
+  {
+    ASSERT_EQ(TVendorEnvironment::Instance().Prepare(), QString());
+    gFolder = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(gFolder->isValid());
+    const QDir folder(gFolder->path());
+    for (const char* name : {"pipes", "registry", "keys", "run", "state", "data", "program"})
+      ASSERT_TRUE(folder.mkpath(QString::fromLatin1(name)));
+    qputenv("CORVANTI_PIPE_DIR", folder.filePath(QStringLiteral("pipes")).toLocal8Bit());
+    qputenv("CORVANTI_REGISTRY_DIR", folder.filePath(QStringLiteral("registry")).toLocal8Bit());
+    qputenv("CORVANTI_KEY_DIR", folder.filePath(QStringLiteral("keys")).toLocal8Bit());
+    qputenv("CORVANTI_SERVICE_RUN_DIR", folder.filePath(QStringLiteral("run")).toLocal8Bit());
+    qputenv("CORVANTI_SYNC_STATE_DIR", folder.filePath(QStringLiteral("state")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("CORVANTI_SIGNIN_URL", TVendorEnvironment::Instance().SigninUrl().toLatin1());
+
+    // The tool (this program) and the service are signed by the kit's publisher; nothing else is
+    // accepted at either end of the pipe.
+    const QString kit = folder.filePath(QStringLiteral("kit"));
+    ASSERT_EQ(RunSigningKit({QStringLiteral("init"), kit, QStringLiteral("--common-name"),
+                             QStringLiteral("Corvanti Application Test Publisher")}),
+              QString());
+    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, QCoreApplication::applicationFilePath()}),
+              QString());
+    // A copy without debug information: the peer checks hash the whole executable per message.
+    const QString serviceProgram = folder.filePath(QStringLiteral("recognition-sync-service"));
+    QProcess strip;
+    strip.start(QStringLiteral("strip"),
+                {QStringLiteral("--strip-debug"), QStringLiteral("-o"), serviceProgram,
+                 BinPath(QStringLiteral("recognition-sync-service"))});
+    if (!strip.waitForFinished(60000) || strip.exitCode() != 0 || !QFile::exists(serviceProgram)) {
+      ASSERT_TRUE(QFile::copy(BinPath(QStringLiteral("recognition-sync-service")), serviceProgram));
+    }
+    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, serviceProgram}), QString());
+    qputenv("CORVANTI_TRUSTED_ROOTS", QDir(kit).filePath(QStringLiteral("trusted-roots")).toLocal8Bit());
+    qputenv("CORVANTI_ACCEPTED_PUBLISHERS", "Corvanti Application Test Publisher");
+
+    gServiceLog = folder.filePath(QStringLiteral("service.log"));
+    gService = std::make_unique<QProcess>();
+    gService->setStandardErrorFile(gServiceLog);
+    gService->setStandardOutputFile(gServiceLog, QIODevice::Append);
+    gService->start(serviceProgram, {QStringLiteral("--foreground"),
+                                     QStringLiteral("--scheduler-check-seconds"), QStringLiteral("3600")});
+    ASSERT_TRUE(gService->waitForStarted(10000)) << gService->errorString().toStdString();
+    // The pidfile is written once the service pipe is served.
+    const QString pidFile = folder.filePath(QStringLiteral("run/RecognitionUpdateClientService.pid"));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(pidFile) || gService->state() != QProcess::Running; }));
+    ASSERT_EQ(gService->state(), QProcess::Running) << ServiceLog().toStdString();
+  }
+
+  void TearDown() override
+  {
+    if (gService && gService->state() == QProcess::Running) {
+      gService->terminate();
+      EXPECT_TRUE(gService->waitForFinished(20000));
+      EXPECT_EQ(gService->exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(gService->exitCode(), 0) << ServiceLog().toStdString();
+    }
+    const QString log = ServiceLog();
+    EXPECT_FALSE(log.contains(QLatin1String("AddressSanitizer")) ||
+                 log.contains(QLatin1String("runtime error")))
+        << log.toStdString();
+    for (const QString& password : gPasswords)
+      EXPECT_FALSE(log.contains(password)) << "password in the service log";
+    gService.reset();
+    TVendorEnvironment::Instance().Stop();
+    gFolder.reset();
+  }
+
+private:
+  static inline std::unique_ptr<QTemporaryDir> gFolder;
+  static inline std::unique_ptr<QProcess> gService;
+  static inline QString gServiceLog;
+  static inline QStringList gPasswords;
+};
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TSyncServiceEnvironment);
+
+// The recording form, plus every state change of a recognition as the application reports it.
+class TProgressFormLink : public TRecordingFormLink
+{
+public:
+  std::function<void(const QString&)> StateChanged;
+  int VESKStateChanges = 0;
+  void VESKStateChanged() override { ++VESKStateChanges; }
+  void IntegrationStateChanged(const QString& aReplicatorId) override
+  {
+    if (StateChanged)
+      StateChanged(aReplicatorId);
+  }
+};
+
+class SyncServiceApplicationTest : public ::testing::Test
+{
+protected:
+  void TearDown() override
+  {
+    if (mApplication) {
+      // Secrets never reach the application's own log window.
+      if (mApplication->LogForm() != nullptr && !mUser.Password.isEmpty()) {
+        EXPECT_FALSE(mApplication->LogForm()->Text().contains(mUser.Password))
+            << "password in the log window";
+      }
+      mApplication.reset();
+    }
+    EXPECT_EQ(TSyncServiceEnvironment::Service()->state(), QProcess::Running)
+        << TSyncServiceEnvironment::ServiceLog().toStdString();
+  }
+
+  TCorvantiConfiguration2014& NewApplication(bool aTimerEnabled)
+  {
+    auto form = std::make_unique<TProgressFormLink>();
+    mForm = form.get();
+    TCorvantiConfiguration2014::TSettings settings;
+    settings.Arguments = {QStringLiteral("corvanti-config")};
+    settings.ProgramFolder =
+        QDir(TSyncServiceEnvironment::Folder()->path()).filePath(QStringLiteral("program"));
+    settings.SigninBaseUrl = TVendorEnvironment::Instance().SigninUrl();
+    settings.ConfigurationForm = std::move(form);
+    settings.TimerEnabled = aTimerEnabled;
+    mApplication = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));
+    mApplication->OnMessageBox([this](int, const QString& aText, int) {
+      mMessageBoxes += aText;
+      return 0;
+    });
+    return *mApplication;
+  }
+
+  // Signs in on the form; the application then announces its extra pass, the service asks for the
+  // sign-in data, signs in itself and reports the user.
+  void SignInThroughTheService(TCorvantiConfiguration2014& aApplication)
+  {
+    mUser = TVendorEnvironment::Instance().NewDemoUser();
+    ASSERT_FALSE(mUser.Username.isEmpty());
+    TSyncServiceEnvironment::RememberPassword(mUser.Password);
+    aApplication.Start();
+    auto& login = aApplication.LoginForm();
+    login.SetUsername(mUser.Username);
+    login.SetPassword(mUser.Password);
+    login.SetRememberMe(false);
+    ASSERT_TRUE(aApplication.SignIn(true)) << login.StateText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !aApplication.VESKApi().VESKSignedInAs().isEmpty(); }))
+        << TSyncServiceEnvironment::ServiceLog().toStdString();
+  }
+
+  std::unique_ptr<TCorvantiConfiguration2014> mApplication;
+  TProgressFormLink* mForm = nullptr;
+  QStringList mMessageBoxes;
+  TDemoUser mUser;
+};
+
+TEST_F(SyncServiceApplicationTest, SignInOnTheFormIsReportedByTheServiceAsTheSignedInUser)
+{
+  auto& application = NewApplication(false);
+  application.ShowLogs();
+  SignInThroughTheService(application);
+  if (HasFatalFailure())
+    return;
+
+  EXPECT_EQ(application.VESKApi().VESKSignedInAs(), mUser.Username);
+  EXPECT_EQ(application.VESKSignedInAs(), mUser.Username);
+  EXPECT_GE(mForm->VESKStateChanges, 1);
+  EXPECT_GE(mForm->MessagesReceived, 2); // at least sendsignindata and the sign-in event
+  const QString log = application.LogForm()->Text();
+  EXPECT_TRUE(log.contains(QLatin1String("sendsignindata"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QLatin1String("SignedInEvent"))) << log.toStdString();
+  EXPECT_EQ(log.count(QLatin1String("[PIPE TX FAILED")), 0) << log.toStdString();
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SyncServiceApplicationTest, SynchronizeRequestOnATextFileRecognitionRunsToCompleted)
+{
+  auto& application = NewApplication(true);
+  application.ShowLogs();
+  SignInThroughTheService(application);
+  if (HasFatalFailure())
+    return;
+
+  QString id;
+  QStringList states; // the application's stored task status after every change of the recognition
+  mForm->StateChanged = [&](const QString& aReplicatorId) {
+    if (!id.isEmpty() && aReplicatorId.compare(id, Qt::CaseInsensitive) == 0)
+      states += application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus;
+  };
+  const auto completedReports = [&] {
+    QStringList lines = application.LogForm()->Text().split(QLatin1Char('\n'));
+    qsizetype count = 0;
+    for (const QString& line : lines)
+      if (line.contains(QLatin1String("[PIPE RX]")) &&
+          line.contains(QLatin1String("ReplicationProgressEvent")) &&
+          line.contains(id, Qt::CaseInsensitive) &&
+          line.contains(QLatin1String("\"TaskStatus\":\"Completed\"")))
+        ++count;
+    return count;
+  };
+
+  TCorvanti2014CommunicationCommandReplicatorInfoRecord record;
+  record.ApplicationName = QStringLiteral("Contacts file");
+  record.DatasourceType = QStringLiteral("csv/text file");
+  record.DatasourceSettings = {
+      {QStringLiteral("filename"),
+       QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../sync-service/fixtures/contacts.csv")}};
+  record.AutoUpdateFlags = QStringLiteral("day");
+  record.NumberSettings = {{QStringLiteral("AreaCode"), QStringLiteral("20")},
+                           {QStringLiteral("CountryCode"), QStringLiteral("31")}};
+  const auto field = [](const char* aLabel, const char* aType, bool aDisabled = false) {
+    TCorvanti2014CommunicationReplicatorDatasourceFieldRecord result;
+    result.FieldLabel = result.Identifier = QString::fromLatin1(aLabel);
+    result.FieldType = QString::fromLatin1(aType);
+    result.Disabled = aDisabled;
+    return result;
+  };
+  record.DatasourceFields = {field("Name", "Name"), field("Phone", "Phone number"),
+                             field("Mobile", "Phone number"), field("Email", "Email", true)};
+  // Creating it asks the service to check its schedule: the first run of a new recognition.
+  application.CreateIntegration(record);
+  ASSERT_EQ(application.ReplicatorCount(), 1) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+  id = application.ReplicatorId(0);
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_TRUE(WaitFor([&] { return completedReports() >= 1; }, 120000))
+      << application.LogForm()->Text().toStdString() << "\n"
+      << TSyncServiceEnvironment::ServiceLog().toStdString();
+
+  // The synchronize request: marked pending at once, then the timer asks the service to check
+  // its schedule and the service runs the recognition again to its end.
+  states.clear();
+  application.SynchronizeIntegration(id);
+  EXPECT_TRUE(mForm->SynchronizationMessages.isEmpty())
+      << mForm->SynchronizationMessages.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus, QStringLiteral("Pending"));
+  ASSERT_TRUE(WaitFor([&] { return completedReports() >= 2; }, 120000))
+      << states.join(QLatin1Char(',')).toStdString() << "\n"
+      << application.LogForm()->Text().toStdString() << "\n"
+      << TSyncServiceEnvironment::ServiceLog().toStdString();
+  // The application followed the run and dropped the finished state.
+  ASSERT_GE(states.size(), 2) << states.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(states.first(), QStringLiteral("Pending")) << states.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(states.last(), QString()) << states.join(QLatin1Char(',')).toStdString();
+  EXPECT_TRUE(states.contains(QStringLiteral("Active"))) << states.join(QLatin1Char(',')).toStdString();
+  EXPECT_FALSE(states.contains(QStringLiteral("Failed"))) << states.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus, QString());
+  RecordProperty("states", states.join(QLatin1Char(',')).toStdString());
+
+  // The recognition's list entry now shows the uploaded contacts without a failure remark.
+  application.RequestReplicatorList();
+  const auto info = application.ReplicatorInfoRecord(id);
+  EXPECT_EQ(info.ReplicatorId, id);
+  EXPECT_EQ(info.LastUpdateRemark, QString());
+  EXPECT_GT(info.SynchronizedTimeStamp, 0.0);
+  // Five rows with five phone numbers and three mobile numbers: one stored contact per number.
+  EXPECT_EQ(info.RecordCount, 8);
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
