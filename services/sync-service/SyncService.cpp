@@ -240,6 +240,8 @@ void TSyncService::HandleSignIn(const TJsonValue& aParams)
   Send(writer.Text(), true);
   Send(mLocalSettings.EventMessage(), true);
   SendKeepAlive();
+  // Recognitions that fell due while nobody was signed in start now, not at the next periodic check.
+  QTimer::singleShot(0, this, [this] { CheckScheduler(); });
 }
 
 QString TSyncService::RequestToken()
