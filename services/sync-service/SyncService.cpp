@@ -28,12 +28,6 @@ namespace {
 constexpr int TokenTimeoutMs = 10000;
 constexpr int ListTimeoutMs = 10000;
 
-const TJsonValue* ObjectMember(const TJsonValue& aObject, QStringView aName)
-{
-  const TJsonValue* value = aObject.Find(aName);
-  return value != nullptr && value->IsObject() ? value : nullptr;
-}
-
 // The real user of a local process, from its status file; nothing when it is gone.
 std::optional<quint32> ProcessUid(quint64 aProcessId)
 {
@@ -174,7 +168,7 @@ void TSyncService::HandleCommand(const TJsonValue& aMessage)
   if (command.isEmpty())
     command = aMessage.StringMember(u"command");
   TSyncServiceLog::Info(QStringLiteral("[PIPE RX] ") + CommandForLog(command));
-  const TJsonValue* params = ObjectMember(aMessage, u"Params");
+  const TJsonValue* params = aMessage.ObjectMember(u"Params");
   static const TJsonValue emptyObject = TJsonValue::Object();
   if (command == QLatin1String("SignIn"))
     HandleSignIn(params != nullptr ? *params : emptyObject);
@@ -312,23 +306,30 @@ void TSyncService::HandleSignOut()
     Send(QStringLiteral("{\"Event\":\"SignedOutEvent\"}"), true);
 }
 
+const TJsonValue* TSyncService::BeginWizardResponse(const TJsonValue& aMessage, QStringView aResponse,
+                                                    TJsonWriter& aWriter)
+{
+  const TJsonValue* params = aMessage.ObjectMember(u"Params");
+  aWriter.BeginObject();
+  aWriter.Member(u"Response", aResponse);
+  aWriter.Member(u"Id", aMessage.StringMember(u"Id"));
+  if (params != nullptr && params->StringMember(u"DatasourceType") == TTextFileDatasource::Identifier())
+    return params;
+  aWriter.Member(u"Error", params == nullptr ? QStringLiteral("The request has no parameters")
+                                             : UnsupportedDatasourceText());
+  aWriter.EndObject();
+  Send(aWriter.Text(), true);
+  return nullptr;
+}
+
 void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
 {
   const QString id = aMessage.StringMember(u"Id");
-  const TJsonValue* params = ObjectMember(aMessage, u"Params");
-  const QString type = params != nullptr ? params->StringMember(u"DatasourceType") : QString();
   TJsonWriter writer;
-  writer.BeginObject();
-  writer.Member(u"Response", u"WizardGetDataResponse");
-  writer.Member(u"Id", id);
-  if (params == nullptr || type != TTextFileDatasource::Identifier()) {
-    writer.Member(u"Error", params == nullptr ? QStringLiteral("The request has no parameters")
-                                              : UnsupportedDatasourceText());
-    writer.EndObject();
-    Send(writer.Text(), true);
+  const TJsonValue* params = BeginWizardResponse(aMessage, u"WizardGetDataResponse", writer);
+  if (params == nullptr)
     return;
-  }
-  const TJsonValue* settingsObject = ObjectMember(*params, u"DatasourceSettings");
+  const TJsonValue* settingsObject = params->ObjectMember(u"DatasourceSettings");
   const auto settings = settingsObject != nullptr ? ReadIdentifierValues(*settingsObject)
                                                   : TCorvanti2014CommunicationIdentifierValueRecordArray();
   const TJsonValue* returnSizeValue = params->Find(u"ReturnSize");
@@ -350,21 +351,11 @@ void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
 
 void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
 {
-  const QString id = aMessage.StringMember(u"Id");
-  const TJsonValue* params = ObjectMember(aMessage, u"Params");
-  const QString type = params != nullptr ? params->StringMember(u"DatasourceType") : QString();
   TJsonWriter writer;
-  writer.BeginObject();
-  writer.Member(u"Response", u"WizardGetInfoResponse");
-  writer.Member(u"Id", id);
-  if (params == nullptr || type != TTextFileDatasource::Identifier()) {
-    writer.Member(u"Error", params == nullptr ? QStringLiteral("The request has no parameters")
-                                              : UnsupportedDatasourceText());
-    writer.EndObject();
-    Send(writer.Text(), true);
+  const TJsonValue* params = BeginWizardResponse(aMessage, u"WizardGetInfoResponse", writer);
+  if (params == nullptr)
     return;
-  }
-  const TJsonValue* request = ObjectMember(*params, u"Request");
+  const TJsonValue* request = params->ObjectMember(u"Request");
   const auto settings = request != nullptr ? ReadIdentifierValues(*request)
                                            : TCorvanti2014CommunicationIdentifierValueRecordArray();
   const QString resource = request != nullptr ? request->StringMember(u"Resource") : QString();

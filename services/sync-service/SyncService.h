@@ -5,6 +5,7 @@
 
 #include "communication/CommunicationRecords.h"
 #include "communication/JsonValue.h"
+#include "communication/JsonWriter.h"
 #include "servicelink/ProcessPathCache.h"
 
 #include <QByteArray>
@@ -63,6 +64,10 @@ private:
   void HandleCommand(const TJsonValue& aMessage);
   void HandleSignIn(const TJsonValue& aParams);
   void HandleSignOut();
+  // Opens the answer to a wizard request (response kind and id); returns the request's parameters
+  // when this service reads that data source, else answers with the error and returns nullptr.
+  const TJsonValue* BeginWizardResponse(const TJsonValue& aMessage, QStringView aResponse,
+                                        TJsonWriter& aWriter);
   void HandleWizardGetData(const TJsonValue& aMessage);
   void HandleWizardGetInfo(const TJsonValue& aMessage);
   void HandleSetDatasourceSettingsLocal(const TJsonValue& aParams);

@@ -76,6 +76,12 @@ QString TJsonValue::StringMember(QStringView aName) const
   return member != nullptr && member->IsString() ? member->mText : QString();
 }
 
+const TJsonValue* TJsonValue::ObjectMember(QStringView aName) const
+{
+  const TJsonValue* member = Find(aName);
+  return member != nullptr && member->IsObject() ? member : nullptr;
+}
+
 void TJsonValue::AppendMember(QString aName, TJsonValue aValue)
 {
   mMembers.push_back(TJsonMember{std::move(aName), std::move(aValue)});

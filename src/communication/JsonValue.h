@@ -46,6 +46,8 @@ public:
   const TJsonValue* Find(QStringView aName) const;
   // The text of the first member of that name when it is a string; empty otherwise.
   QString StringMember(QStringView aName) const;
+  // The first member of that name when it is an object; nullptr otherwise.
+  const TJsonValue* ObjectMember(QStringView aName) const;
 
   void AppendMember(QString aName, TJsonValue aValue);
   void AppendElement(TJsonValue aValue);

@@ -13,12 +13,6 @@ namespace {
 
 const QString AuthMeMessage = QStringLiteral("{\"Event\":\"authme\"}");
 
-const TJsonValue* ObjectMember(const TJsonValue& aObject, QStringView aName)
-{
-  const TJsonValue* member = aObject.Find(aName);
-  return member != nullptr && member->IsObject() ? member : nullptr;
-}
-
 } // namespace
 
 QString TVESKApi::CheckSchedulerMessage()
@@ -167,10 +161,10 @@ void TVESKApi::ProcessVESKMessage(const QString& aMessage)
   } else if (kind == QLatin1String("KeepAliveEvent")) {
     ProcessKeepAlive(*message);
   } else if (kind == QLatin1String("ReplicationProgressEvent")) {
-    if (const TJsonValue* result = ObjectMember(*message, u"Result"))
+    if (const TJsonValue* result = message->ObjectMember(u"Result"))
       ApplyProgress(*result, true);
   } else if (kind == QLatin1String("WizardGetDataResponse")) {
-    const TJsonValue* result = ObjectMember(*message, u"Result");
+    const TJsonValue* result = message->ObjectMember(u"Result");
     if (mGetDataResponseEvent)
       mGetDataResponseEvent(this, message->StringMember(u"Id"), result, message->StringMember(u"Error"));
   } else if (kind == QLatin1String("WizardGetInfoResponse")) {
@@ -185,7 +179,7 @@ void TVESKApi::ProcessVESKMessage(const QString& aMessage)
 
 void TVESKApi::ProcessSignedIn(const TJsonValue& aMessage)
 {
-  const TJsonValue* result = ObjectMember(aMessage, u"Result");
+  const TJsonValue* result = aMessage.ObjectMember(u"Result");
   if (result == nullptr)
     return;
   const QString userName = result->StringMember(u"Username");
@@ -197,7 +191,7 @@ void TVESKApi::ProcessSignedIn(const TJsonValue& aMessage)
 
 void TVESKApi::ProcessKeepAlive(const TJsonValue& aMessage)
 {
-  const TJsonValue* result = ObjectMember(aMessage, u"Result");
+  const TJsonValue* result = aMessage.ObjectMember(u"Result");
   if (result == nullptr)
     return;
   ProcessSignedIn(aMessage);
@@ -301,7 +295,7 @@ void TVESKApi::ApplyProgress(const TJsonValue& aProgress, bool aRemoveFinished)
   TVESKIntegrationProgressInfoRecord state;
   state.ReceivedTime = NowDateTime();
   state.TaskStatus = status;
-  if (const TJsonValue* info = ObjectMember(aProgress, u"ProgressInfo")) {
+  if (const TJsonValue* info = aProgress.ObjectMember(u"ProgressInfo")) {
     state.FailReason = info->StringMember(u"FailReason");
     state.ProgressInfoStatus = info->StringMember(u"Status");
     bool ok = false;
