@@ -454,25 +454,6 @@ void TCorvantiConfiguration2014::EnableScript(const QString& aReplicatorId, int 
   UpdateReplicator(command, true);
 }
 
-void TCorvantiConfiguration2014::SetReplicatorInfoRecord(
-    const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecord)
-{
-  TCorvanti2014CommunicationCommandReplicatorInfoRecord command;
-  command.ReplicatorId = aRecord.ReplicatorId;
-  command.ApplicationName = aRecord.ApplicationName;
-  command.Enabled = aRecord.Enabled;
-  command.AutoUpdateFlags = aRecord.AutoUpdateFlags;
-  command.NumberSettings = aRecord.NumberSettings;
-  command.NotificationTemplate = aRecord.NotificationTemplate;
-  command.DatasourceType = aRecord.DatasourceType;
-  command.DatasourceFields = aRecord.DatasourceFields;
-  command.DatasourceSettings = aRecord.DatasourceSettings;
-  command.Scripts = aRecord.Scripts;
-  command.WizardSettings = aRecord.WizardSettings;
-  command.UpdateType = eCorvanti2014CommunicationCommandReplicatorInfoUpdateAll;
-  UpdateReplicator(command, false);
-}
-
 namespace {
 
 TCorvanti2014CommunicationCommandReplicatorInfoRecord
@@ -494,6 +475,14 @@ CommandFromInfo(const TCorvanti2014CommunicationEventReplicatorInfoRecord& aReco
 }
 
 } // namespace
+
+void TCorvantiConfiguration2014::SetReplicatorInfoRecord(
+    const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecord)
+{
+  TCorvanti2014CommunicationCommandReplicatorInfoRecord command = CommandFromInfo(aRecord);
+  command.UpdateType = eCorvanti2014CommunicationCommandReplicatorInfoUpdateAll;
+  UpdateReplicator(command, false);
+}
 
 void TCorvantiConfiguration2014::RenameReplicator(const QString& aReplicatorId, const QString& aNewName)
 {
