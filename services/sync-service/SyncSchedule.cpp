@@ -4,6 +4,16 @@
 
 #include <QDateTime>
 
+namespace {
+
+// A local date-time as seconds since the epoch.
+double Moment(double aLocalDateTime)
+{
+  return double(DateTimeToQDateTime(aLocalDateTime).toMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace
+
 double TSyncSchedule::IntervalDays(const QString& aAutoUpdateFlags)
 {
   if (aAutoUpdateFlags.isEmpty())
@@ -16,18 +26,24 @@ double TSyncSchedule::IntervalDays(const QString& aAutoUpdateFlags)
 }
 
 bool TSyncSchedule::IsDue(const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecognition,
-                          double aNowUtc)
+                          double aNow)
 {
   if (!aRecognition.Enabled)
     return false;
   if (aRecognition.SynchronizedTimeStamp == DateTimeNotSet &&
       aRecognition.LastUpdateFinished == DateTimeNotSet)
     return true;
-  if (aRecognition.NextUpdate != DateTimeNotSet && aRecognition.NextUpdate <= aNowUtc)
+  const double now = Moment(aNow);
+  if (aRecognition.NextUpdate != DateTimeNotSet && Moment(aRecognition.NextUpdate) <= now)
     return true;
-  const double interval = IntervalDays(aRecognition.AutoUpdateFlags);
+  const double interval = IntervalDays(aRecognition.AutoUpdateFlags) * 86400.0;
   const double last = qMax(aRecognition.LastUpdateFinished, aRecognition.SynchronizedTimeStamp);
-  return interval > 0 && last + interval <= aNowUtc;
+  return interval > 0 && Moment(last) + interval <= now;
+}
+
+bool TSyncSchedule::IsDueNow(const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecognition)
+{
+  return IsDue(aRecognition, NowDateTime());
 }
 
 double TSyncSchedule::NowUtc()

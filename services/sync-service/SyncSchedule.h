@@ -2,8 +2,9 @@
 
 #include "communication/CommunicationRecords.h"
 
-// When a recognition of this computer is due for a synchronization. Times are UTC, as the
-// configuration server keeps them (days since 1899-12-30).
+// When a recognition of this computer is due for a synchronization. The recognition list carries
+// its dates as local date-times (days since 1899-12-30), as every date on the wire; they are
+// compared as moments, so neither the zone nor a change of daylight-saving time moves a run.
 class TSyncSchedule
 {
 public:
@@ -13,8 +14,10 @@ public:
 
   // Due when enabled and: never synchronized, or the server's next update has come (a
   // synchronize-now request sets it to the request time), or the interval since the last
-  // finished run has passed.
-  static bool IsDue(const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecognition, double aNowUtc);
+  // finished run has passed. aNow is a local date-time like the recognition's dates.
+  static bool IsDue(const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecognition, double aNow);
+  static bool IsDueNow(const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecognition);
 
+  // The current UTC date-time, for the token's expiry (the sign-in result gives it in UTC).
   static double NowUtc();
 };

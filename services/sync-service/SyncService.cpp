@@ -408,10 +408,9 @@ void TSyncService::CheckScheduler()
   }
   const auto list = EventReplicatorListResultFromJson(response);
   const QString computer = TSystemIdentity::ComputerName();
-  const double now = TSyncSchedule::NowUtc();
   for (const auto& recognition : list.InfoRecords) {
     if (recognition.CreatorComputerName.compare(computer, Qt::CaseInsensitive) != 0 ||
-        !TSyncSchedule::IsDue(recognition, now))
+        !TSyncSchedule::IsDueNow(recognition))
       continue;
     const QString& id = recognition.ReplicatorId;
     const bool known = id.compare(mRunningId, Qt::CaseInsensitive) == 0 ||

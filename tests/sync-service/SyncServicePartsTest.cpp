@@ -9,14 +9,18 @@
 #include "QtPrinters.h"
 
 #include "communication/CommunicationDateTime.h"
+#include "communication/CommunicationJsonReader.h"
 #include "communication/JsonParser.h"
 #include "communication/JsonWriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -241,6 +245,74 @@ INSTANTIATE_TEST_SUITE_P(
                       TScheduleCase{"week_passed", true, "week", 7 + Minute, NotSet, true},
                       TScheduleCase{"unknown_flag_counts_as_day", true, "month", 1 + Minute, NotSet, true}),
     [](const ::testing::TestParamInfo<TScheduleCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+// The configuration server writes the list's dates as local wall-clock texts; the service must
+// read them with the same meaning in any zone, east or west of UTC.
+class SyncScheduleZoneTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+  void SetUp() override
+  {
+    mSavedZone = qgetenv("TZ");
+    mHadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", GetParam());
+    tzset();
+  }
+  void TearDown() override
+  {
+    if (mHadZone)
+      qputenv("TZ", mSavedZone);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+  // One recognition of a list reply whose dates lie the given seconds from now, written as the
+  // server writes them.
+  static TCorvanti2014CommunicationEventReplicatorInfoRecord Listed(const char* aFlags, qint64 aFinishedAgo,
+                                                                    qint64 aNextUpdateIn)
+  {
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto text = [&](qint64 aSeconds) {
+      return now.addSecs(aSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const QString reply =
+        QStringLiteral("{\"InfoRecords\":[{\"ReplicatorId\":\"R1\",\"Enabled\":true,\"AutoUpdateFlags\":\"%1\","
+                       "\"NumberSettings\":{},\"NotificationTemplate\":{\"Body\":[]},\"DatasourceFields\":[],"
+                       "\"DatasourceSettings\":{},\"Scripts\":[],\"WizardSettings\":{},"
+                       "\"LastUpdateFinished\":\"%2\",\"SynchronizedTimeStamp\":\"%2\",\"NextUpdate\":\"%3\"}],"
+                       "\"ServerTime\":\"%4\"}")
+            .arg(QString::fromLatin1(aFlags), text(-aFinishedAgo), text(aNextUpdateIn), text(0));
+    const auto list = EventReplicatorListResultFromJson(reply);
+    return list.InfoRecords.empty() ? TCorvanti2014CommunicationEventReplicatorInfoRecord() : list.InfoRecords.front();
+  }
+
+private:
+  QByteArray mSavedZone;
+  bool mHadZone = false;
+};
+
+TEST_P(SyncScheduleZoneTest, ServerDatesKeepTheirMeaning)
+{
+  ASSERT_EQ(Listed("hour", 600, 3000).ReplicatorId, QStringLiteral("R1"));
+  // Finished ten minutes ago, hourly: the next run is 50 minutes away.
+  EXPECT_FALSE(TSyncSchedule::IsDueNow(Listed("hour", 600, 3000)));
+  // "Synchronize now" a minute ago sets the next update to that moment.
+  EXPECT_TRUE(TSyncSchedule::IsDueNow(Listed("day", 7200, -60)));
+  // The hour has passed.
+  EXPECT_TRUE(TSyncSchedule::IsDueNow(Listed("hour", 3660, -60)));
+  // A daily run finished two hours ago waits.
+  EXPECT_FALSE(TSyncSchedule::IsDueNow(Listed("day", 7200, 79200)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, SyncScheduleZoneTest,
+                         ::testing::Values("Europe/Amsterdam", "America/Los_Angeles", "Asia/Kolkata", "UTC"),
+                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
+                           std::string name = aInfo.param;
+                           for (char& character : name)
+                             if (character == '/')
+                               character = '_';
+                           return name;
+                         });
 
 TEST(SyncNumberNormalizer, StoresInternationalDigitsOfTheHomeSettings)
 {

@@ -281,6 +281,40 @@ public:
     return QString();
   }
 
+  // An update command of the tool; returns the error text, empty on success.
+  static QString UpdateRecognition(const QString& aIntegrationGuid,
+                                   TCorvanti2014CommunicationCommandReplicatorInfoUpdateEnum aUpdateType,
+                                   const QString& aAutoUpdateFlags = QString())
+  {
+    TCorvanti2014CommunicationCommandIntegrationUpdateRecord update;
+    update.UserGuid = gHarness->UserGuid();
+    update.TenantGuid = gHarness->TenantGuid();
+    update.IntegrationSettings.IntegrationGuid = aIntegrationGuid;
+    update.IntegrationSettings.AutoUpdateFlags = aAutoUpdateFlags;
+    update.UpdateType = aUpdateType;
+    try {
+      TWebapiClient2018 client(gHarness->Pins());
+      client.Put(gVendor->Url() + QStringLiteral("api/integration"), VendorToken(),
+                 CommandIntegrationUpdateToJson(update), 10000);
+    } catch (const EWebapiClient2018Error& aError) {
+      return aError.Message();
+    }
+    return QString();
+  }
+
+  // Whether a scheduler check starts a run of the recognition: every message between two probes.
+  static bool CheckSchedulerTakesUp(const QString& aIntegrationGuid)
+  {
+    const qsizetype before = gTool->Received.size();
+    EXPECT_TRUE(Probe());
+    EXPECT_EQ(gTool->Send(TVESKApi::CheckSchedulerMessage(), true), QString());
+    EXPECT_TRUE(Probe());
+    for (qsizetype index = before; index < gTool->Received.size(); ++index)
+      if (gTool->Received.at(index).contains(aIntegrationGuid))
+        return true;
+    return false;
+  }
+
   // Number → the "Fields" object of every stored contact of a recognition.
   static QHash<QString, TJsonValue> StoredContacts(const QString& aIntegrationGuid,
                                                    qint64* aRecordCount = nullptr)
@@ -589,6 +623,28 @@ TEST_F(SyncServiceTest, CheckSchedulerUploadsEveryNormalizedNumberAndReportsProg
         << gTool->Received.at(index).toStdString() << "\n"
         << gTool->Received.mid(before - 3).join(QLatin1Char('\n')).toStdString() << "\n"
         << ServiceLog().toStdString();
+}
+
+// The list's dates mean the same to the server and the service in any zone: an hourly recognition
+// synchronized a moment ago waits for its hour, and "Synchronize now" runs at the next check.
+TEST_F(SyncServiceTest, HourlyRunWaitsItsHourAndSynchronizeNowRunsAtTheNextCheck)
+{
+  EnsureSignedIn();
+  const QString id = CreateRecognition(QStringLiteral("Zone check"), {{QStringLiteral("filename"), Fixture()}});
+  ASSERT_FALSE(id.isEmpty());
+  TProgressSeen seen = SynchronizeAndFollow(id);
+  ASSERT_FALSE(seen.States.isEmpty());
+  ASSERT_EQ(seen.States.last(), QStringLiteral("Completed/Completed")) << seen.FailReason.toStdString();
+
+  ASSERT_EQ(UpdateRecognition(id, eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronizationInfo,
+                              QStringLiteral("hour")),
+            QString());
+  EXPECT_FALSE(CheckSchedulerTakesUp(id)) << ServiceLog().toStdString();
+
+  ASSERT_EQ(UpdateRecognition(id, eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronize), QString());
+  seen = SynchronizeAndFollow(id);
+  ASSERT_FALSE(seen.States.isEmpty()) << "synchronize now was not taken up";
+  EXPECT_EQ(seen.States.last(), QStringLiteral("Completed/Completed")) << seen.FailReason.toStdString();
 }
 
 // Settings kept on this computer stand in for the server's placeholder and never leave it.
