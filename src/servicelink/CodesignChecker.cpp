@@ -1,6 +1,8 @@
 #include "servicelink/CodesignChecker.h"
 
 #include "platform/ServiceControl.h"
+#include "servicelink/CodesignTrustStore.h"
+#include "servicelink/CodesignVerdictCache.h"
 #include "servicelink/ProcessPathCache.h"
 
 #include <QDir>
@@ -16,6 +18,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 template <typename T, void (*Free)(T*)> struct TOpenSslDeleter
@@ -24,7 +30,6 @@ template <typename T, void (*Free)(T*)> struct TOpenSslDeleter
 };
 using TBio = std::unique_ptr<BIO, TOpenSslDeleter<BIO, BIO_free_all>>;
 using TCms = std::unique_ptr<CMS_ContentInfo, TOpenSslDeleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using TStore = std::unique_ptr<X509_STORE, TOpenSslDeleter<X509_STORE, X509_STORE_free>>;
 
 void FreeCertificates(STACK_OF(X509) * aCertificates)
 {
@@ -46,24 +51,6 @@ QString OpenSslErrors()
     texts << QString::fromLatin1(text);
   }
   return texts.join(QStringLiteral("; "));
-}
-
-TStore TrustedRoots()
-{
-  TStore store(X509_STORE_new());
-  if (!store)
-    return store;
-  X509_STORE_set_default_paths(store.get());
-  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_TRUSTED_ROOTS"));
-  if (!folder.isEmpty()) {
-    const QDir directory(folder);
-    for (const QFileInfo& entry : directory.entryInfoList(QDir::Files | QDir::Readable, QDir::Name))
-      X509_STORE_load_file(store.get(), QFile::encodeName(entry.absoluteFilePath()).constData());
-  }
-  // The chain is checked for trust here; what the signer may do is checked below (code signing).
-  X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
-  ERR_clear_error();
-  return store;
 }
 
 QString CommonName(X509* aCertificate)
@@ -127,7 +114,57 @@ QString TCodesignChecker::SignerName(const QString& aFilePath, QString* aError)
 }
 
 QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QString& aSignaturePath,
-                                         QString* aError)
+                                         QString* aError, bool* aFromCache)
+{
+  if (aFromCache != nullptr)
+    *aFromCache = false;
+  auto fail = [&](const QString& aText) {
+    if (aError != nullptr)
+      *aError = aText;
+    return QString();
+  };
+  QFile signatureFile(aSignaturePath);
+  if (!signatureFile.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("no signature \"%1\"").arg(aSignaturePath));
+  // The bytes checked are those of this open file, whatever happens to the path meanwhile.
+  const int content = ::open(QFile::encodeName(aContentPath).constData(), O_RDONLY | O_CLOEXEC);
+  if (content < 0)
+    return fail(QStringLiteral("cannot read \"%1\"").arg(aContentPath));
+  struct stat contentStatus
+  {
+  };
+  struct stat signatureStatus
+  {
+  };
+  const bool identified =
+      ::fstat(content, &contentStatus) == 0 && ::fstat(signatureFile.handle(), &signatureStatus) == 0;
+  const TCodesignVerdictCache::TKey key{TCodesignVerdictCache::TFileIdentity::Of(contentStatus),
+                                        TCodesignVerdictCache::TFileIdentity::Of(signatureStatus)};
+  TCodesignVerdictCache& cache = TCodesignVerdictCache::Shared();
+  if (identified) {
+    if (const std::optional<TCodesignVerdictCache::TVerdict> verdict = cache.Find(key)) {
+      ::close(content);
+      if (aFromCache != nullptr)
+        *aFromCache = true;
+      return verdict->SignerName.isEmpty() ? fail(verdict->Error) : verdict->SignerName;
+    }
+  }
+  TCodesignVerdictCache::TVerdict verdict;
+  verdict.SignerName = VerifySignature(content, signatureFile.read(4 * 1024 * 1024), aContentPath,
+                                       aSignaturePath, &verdict.Error);
+  // Kept only when the file was the same from start to end of the check.
+  struct stat after
+  {
+  };
+  if (identified && ::fstat(content, &after) == 0 &&
+      TCodesignVerdictCache::TFileIdentity::Of(after) == key.Content)
+    cache.Store(key, verdict);
+  ::close(content);
+  return verdict.SignerName.isEmpty() ? fail(verdict.Error) : verdict.SignerName;
+}
+
+QString TCodesignChecker::VerifySignature(int aContent, QByteArray aSignature, const QString& aContentPath,
+                                          const QString& aSignaturePath, QString* aError)
 {
   auto fail = [&](const QString& aText) {
     if (aError != nullptr)
@@ -135,19 +172,15 @@ QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QStr
     ERR_clear_error();
     return QString();
   };
-  QFile signatureFile(aSignaturePath);
-  if (!signatureFile.open(QIODevice::ReadOnly))
-    return fail(QStringLiteral("no signature \"%1\"").arg(aSignaturePath));
-  QByteArray signature = signatureFile.read(4 * 1024 * 1024);
-  if (signature.startsWith("-----BEGIN")) {
+  if (aSignature.startsWith("-----BEGIN")) {
     // PEM form: the Base64 lines between the armour lines.
     QByteArray body;
-    for (const QByteArray& line : signature.split('\n'))
+    for (const QByteArray& line : aSignature.split('\n'))
       if (!line.startsWith("-----"))
         body += line.trimmed();
-    signature = QByteArray::fromBase64(body);
+    aSignature = QByteArray::fromBase64(body);
   }
-  TBio signatureBio(BIO_new_mem_buf(signature.constData(), int(signature.size())));
+  TBio signatureBio(BIO_new_mem_buf(aSignature.constData(), int(aSignature.size())));
   TCms cms(d2i_CMS_bio(signatureBio.get(), nullptr));
   if (!cms)
     return fail(QStringLiteral("\"%1\" is not a CMS signature").arg(aSignaturePath));
@@ -161,13 +194,13 @@ QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QStr
   if (sk_CMS_SignerInfo_num(CMS_get0_SignerInfos(cms.get())) != 1)
     return fail(QStringLiteral("the signature must have exactly one signer"));
 
-  TStore store = TrustedRoots();
-  if (!store)
+  X509_STORE* store = TCodesignTrustStore::Shared();
+  if (store == nullptr)
     return fail(QStringLiteral("cannot set up the trusted roots"));
-  TBio content(BIO_new_file(QFile::encodeName(aContentPath).constData(), "rb"));
+  TBio content(BIO_new_fd(aContent, BIO_NOCLOSE));
   if (!content)
     return fail(QStringLiteral("cannot read \"%1\"").arg(aContentPath));
-  if (CMS_verify(cms.get(), nullptr, store.get(), content.get(), nullptr, CMS_BINARY) != 1)
+  if (CMS_verify(cms.get(), nullptr, store, content.get(), nullptr, CMS_BINARY) != 1)
     return fail(QStringLiteral("the signature does not verify: %1").arg(OpenSslErrors()));
   const TSigners signers(CMS_get0_signers(cms.get()));
   if (!signers || sk_X509_num(signers.get()) != 1)
@@ -188,7 +221,8 @@ TCodesignChecker::TResult TCodesignChecker::CheckSigned(const QString& aContentP
   TResult result;
   result.ExecutablePath = aExecutablePath;
   QString error;
-  result.SignerName = VerifiedSigner(aContentPath, aExecutablePath + QStringLiteral(".p7s"), &error);
+  result.SignerName =
+      VerifiedSigner(aContentPath, aExecutablePath + QStringLiteral(".p7s"), &error, &result.FromCache);
   if (result.SignerName.isEmpty()) {
     result.Reason = error;
     return result;

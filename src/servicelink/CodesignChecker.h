@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@ class TProcessPathCache;
 // hold exactly one certificate, and its signer's common name must equal one of the accepted
 // publishers exactly, letter case included (CORVANTI_ACCEPTED_PUBLISHERS, comma-separated;
 // default "Corvanti (Brandell BV)" and "Veldano Communications B.V.").
+// The roots are loaded once per process; the signer found for a file is kept while neither the
+// file nor its signature changes, so a peer is hashed once, not at every message.
 class TCodesignChecker
 {
 public:
@@ -19,7 +22,8 @@ public:
     bool Accepted = false;
     QString ExecutablePath;
     QString SignerName;
-    QString Reason; // why it was refused; empty when accepted
+    QString Reason;         // why it was refused; empty when accepted
+    bool FromCache = false; // the signature verdict was that of an earlier check of the same files
   };
 
   static QStringList AcceptedPublishers();
@@ -36,6 +40,10 @@ public:
   static TResult CheckFile(const QString& aFilePath);
 
 private:
-  static QString VerifiedSigner(const QString& aContentPath, const QString& aSignaturePath, QString* aError);
+  // The signer of a file from the verdict cache, else from verifying the signature (then cached).
+  static QString VerifiedSigner(const QString& aContentPath, const QString& aSignaturePath, QString* aError,
+                                bool* aFromCache = nullptr);
+  static QString VerifySignature(int aContent, QByteArray aSignature, const QString& aContentPath,
+                                 const QString& aSignaturePath, QString* aError);
   static TResult CheckSigned(const QString& aContentPath, const QString& aExecutablePath);
 };

@@ -1,6 +1,7 @@
 #include "servicelink/PipeClient.h"
 
 #include "servicelink/CodesignChecker.h"
+#include "servicelink/PipeLimits.h"
 #include "servicelink/PipePath.h"
 #include "servicelink/ProcessPathCache.h"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -31,6 +33,12 @@ int OpenPipe(const QString& aPath, QString& aError)
     aError = QString::fromLocal8Bit(std::strerror(errno));
     return -1;
   }
+  // Bounded waits: a server that does not accept, take bytes or answer in time is given up on
+  // instead of holding the caller (the UI thread of the tool, the main loop of the service).
+  const int timeoutMs = TPipeLimits::Current().TimeoutMs;
+  const timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+  ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
   int result = 0;
   do {
     result = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
@@ -117,7 +125,9 @@ QString TPipeClient::SendData(const QString& aPath, const QString& aData, QByteA
     if (count < 0 && errno == EINTR)
       continue;
     if (count < 0) {
-      error = QString::fromLocal8Bit(std::strerror(errno));
+      error = errno == EAGAIN || errno == EWOULDBLOCK
+                  ? QStringLiteral("The pipe \"%1\" did not answer in time").arg(aPath)
+                  : QString::fromLocal8Bit(std::strerror(errno));
       break;
     }
     if (count == 0)

@@ -8,7 +8,8 @@ class TProcessPathCache;
 
 // Writing to another program's pipe. Every write opens the pipe, writes one message, ends its
 // half of the connection and closes; nothing waits for the server's acknowledgement except
-// SendData, which reads the 4-byte answer.
+// SendData, which reads the 4-byte answer. Connecting, writing and waiting for the answer each
+// give up after the pipe time-out (TPipeLimits).
 class TPipeClient
 {
 public:

@@ -5,6 +5,7 @@
 #include "servicelink/PipePath.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QSysInfo>
@@ -64,7 +65,8 @@ void RemoveStaleSocket(const QByteArray& aPath, const QString& aPipePath)
 
 TPipeServerThread::TPipeServerThread(const QString& aPipePath, QObject* aSyncWindowHandle,
                                      QStringConverter::Encoding aEncoding, bool aDefaultSecurity)
-    : TDllSafeThread(true), mPipePath(aPipePath), mSyncWindowHandle(aSyncWindowHandle), mEncoding(aEncoding)
+    : TDllSafeThread(true), mPipePath(aPipePath), mSyncWindowHandle(aSyncWindowHandle), mEncoding(aEncoding),
+      mLimits(TPipeLimits::Current())
 {
   QString error;
   mSocketPath = TPipePath::SocketPath(aPipePath, &error);
@@ -89,19 +91,31 @@ TPipeServerThread::TPipeServerThread(const QString& aPipePath, QObject* aSyncWin
     throw EPipeError(QStringLiteral("Cannot create the pipe \"%1\": %2").arg(aPipePath, SystemText(failure)));
   }
   const sockaddr_un address = SocketAddress(path);
-  // Every local account may write to the pipe unless the caller wants the system's default
-  // (the owner's umask); who is listened to is decided by the peer check above this layer.
-  const mode_t previousMask = aDefaultSecurity ? 0 : ::umask(0111);
   const int bound = ::bind(mPipeHandle, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
   const int bindError = errno;
-  if (!aDefaultSecurity)
-    ::umask(previousMask);
   struct stat status
   {
   };
-  if (bound != 0 || ::listen(mPipeHandle, SOMAXCONN) != 0 || ::lstat(path.constData(), &status) != 0) {
-    const int failure = bound != 0 ? bindError : errno;
-    if (bound == 0)
+  int failure = bound != 0 ? bindError : 0;
+  if (failure == 0 && ::lstat(path.constData(), &status) != 0)
+    failure = errno;
+  // Every local account may write to the pipe unless the caller wants the system's default (the
+  // owner's umask); who is listened to is decided by the peer check above this layer. The mode is
+  // set on the file itself: changing the process umask would loosen files that other threads
+  // create meanwhile.
+  if (failure == 0 && !aDefaultSecurity) {
+    struct stat changed
+    {
+    };
+    if (::chmod(path.constData(), 0666) != 0 || ::lstat(path.constData(), &changed) != 0)
+      failure = errno;
+    else if (!S_ISSOCK(changed.st_mode) || changed.st_dev != status.st_dev || changed.st_ino != status.st_ino)
+      failure = EEXIST; // the socket file was swapped under us
+  }
+  if (failure == 0 && ::listen(mPipeHandle, SOMAXCONN) != 0)
+    failure = errno;
+  if (failure != 0) {
+    if (bound == 0 && failure != EEXIST)
       ::unlink(path.constData());
     ::close(mPipeHandle);
     ::close(mWakeHandle);
@@ -116,7 +130,7 @@ TPipeServerThread::TPipeServerThread(const QString& aPipePath, QObject* aSyncWin
 TPipeServerThread::TPipeServerThread(TPipeServerThread& aPrevious, QObject* aSyncWindowHandle)
     : TDllSafeThread(true), mPipePath(aPrevious.mPipePath), mSocketPath(aPrevious.mSocketPath),
       mSocketDevice(aPrevious.mSocketDevice), mSocketInode(aPrevious.mSocketInode),
-      mSyncWindowHandle(aSyncWindowHandle), mEncoding(aPrevious.mEncoding)
+      mSyncWindowHandle(aSyncWindowHandle), mEncoding(aPrevious.mEncoding), mLimits(aPrevious.mLimits)
 {
   aPrevious.StopKeepingPipe();
   mWakeHandle = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -204,17 +218,20 @@ void TPipeServerThread::Post(int aType, const QString& aText, quint64 aProcessId
     QCoreApplication::postEvent(receiver, new TPipeNotificationEvent(QEvent::Type(aType), aText, aProcessId));
 }
 
-bool TPipeServerThread::WaitReadable(int aDescriptor)
+TPipeServerThread::TWait TPipeServerThread::WaitReadable(int aDescriptor, const QDeadlineTimer& aDeadline)
 {
   pollfd descriptors[2] = {{aDescriptor, POLLIN, 0}, {mWakeHandle, POLLIN, 0}};
   while (!Terminated()) {
-    const int result = ::poll(descriptors, 2, -1);
+    if (aDeadline.hasExpired())
+      return TWait::eTimedOut;
+    const qint64 remaining = aDeadline.remainingTime();
+    const int result = ::poll(descriptors, 2, remaining < 0 ? -1 : int(qMin<qint64>(remaining, 60000)));
     if (result < 0 && errno != EINTR)
       throw EPipeError(QStringLiteral("Waiting on the pipe failed: %1").arg(SystemText(errno)));
     if (result > 0 && descriptors[0].revents != 0)
-      return true;
+      return TWait::eReadable;
   }
-  return false;
+  return TWait::eTerminated;
 }
 
 void TPipeServerThread::Pause(int aMilliseconds)
@@ -228,7 +245,7 @@ void TPipeServerThread::Execute()
 {
   try {
     while (!Terminated()) {
-      if (!WaitReadable(mPipeHandle))
+      if (WaitReadable(mPipeHandle, QDeadlineTimer(QDeadlineTimer::Forever)) != TWait::eReadable)
         continue;
       const int connection = ::accept4(mPipeHandle, nullptr, nullptr, SOCK_CLOEXEC);
       if (connection < 0) {
@@ -255,6 +272,10 @@ void TPipeServerThread::Execute()
 
 void TPipeServerThread::ServeConnection(int aConnection, quint64 aProcessId)
 {
+  // A writer has a bounded time and size for its message, so one that stalls or never ends
+  // cannot hold the pipe for the writers after it nor make this process grow.
+  const QDeadlineTimer deadline(mLimits.TimeoutMs);
+  const qint64 maximum = mLimits.MaxMessageBytes;
   // UTF-16LE (the usual case) is read straight into the text's own storage; other encodings are
   // gathered and decoded once at the end, so a character split between reads is decoded whole.
   const bool direct = mEncoding == QStringConverter::Utf16LE && QSysInfo::ByteOrder == QSysInfo::LittleEndian;
@@ -263,21 +284,31 @@ void TPipeServerThread::ServeConnection(int aConnection, quint64 aProcessId)
   qint64 totalRead = 0;
   int readError = 0;
   for (;;) {
+    // One byte more than allowed is room enough to see that a message is too long.
+    const qint64 bufferSize = qMin<qint64>(ReadBufferSize, maximum + 1 - totalRead);
     char* chunk = nullptr;
     if (direct) {
-      message.resize(qsizetype((totalRead + ReadBufferSize + 1) / 2));
+      message.resize(qsizetype((totalRead + bufferSize + 1) / 2));
       chunk = reinterpret_cast<char*>(message.data()) + totalRead;
     } else {
-      raw.resize(qsizetype(totalRead + ReadBufferSize));
+      raw.resize(qsizetype(totalRead + bufferSize));
       chunk = raw.data() + totalRead;
     }
     // One read fills the buffer or ends at the end of the message, like one read of a message pipe.
     size_t bytesRead = 0;
     bool endOfMessage = false;
-    while (bytesRead < size_t(ReadBufferSize)) {
-      if (!WaitReadable(aConnection))
+    while (bytesRead < size_t(bufferSize)) {
+      const TWait wait = WaitReadable(aConnection, deadline);
+      if (wait == TWait::eTerminated)
         return; // shutting down; the writer gets no answer
-      const ssize_t count = ::read(aConnection, chunk + bytesRead, size_t(ReadBufferSize) - bytesRead);
+      if (wait == TWait::eTimedOut) {
+        Post(TPipeNotificationEvent::LogText,
+             QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
+                 .arg(aProcessId)
+                 .arg(mLimits.TimeoutMs));
+        return;
+      }
+      const ssize_t count = ::read(aConnection, chunk + bytesRead, size_t(bufferSize) - bytesRead);
       if (count < 0) {
         if (errno == EINTR || errno == EAGAIN)
           continue;
@@ -305,6 +336,13 @@ void TPipeServerThread::ServeConnection(int aConnection, quint64 aProcessId)
       Pause(1000);
       Post(TPipeNotificationEvent::ExceptionText,
            QStringLiteral("NumberOfBytesRead is too small; NumberOfBytesRead = %1").arg(bytesRead));
+    }
+    if (totalRead > maximum) {
+      Post(TPipeNotificationEvent::LogText,
+           QStringLiteral("Message of process %1 is longer than %2 bytes; cut off")
+               .arg(aProcessId)
+               .arg(maximum));
+      return;
     }
     if (readError != 0 || endOfMessage)
       break;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "servicelink/DllSafeThread.h"
+#include "servicelink/PipeLimits.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,8 +15,10 @@
 // in the pipe folder; raises EPipeError with the system's text on failure). The body accepts one
 // writer at a time, reads its message to the end (512 KiB per read, decoded as it arrives, so
 // longer messages arrive whole), posts it with the writer's process id to the main thread,
-// answers a 4-byte 1 and waits for the next writer. It touches nothing shared: everything goes
-// to mSyncWindowHandle as TPipeNotificationEvent.
+// answers a 4-byte 1 and waits for the next writer. A writer that does not deliver its whole
+// message within the pipe time-out is dropped, and a message longer than the maximum size is cut
+// off unread (both logged), so no writer holds the pipe or this process's memory (TPipeLimits).
+// It touches nothing shared: everything goes to mSyncWindowHandle as TPipeNotificationEvent.
 class TPipeServerThread : public TDllSafeThread
 {
 public:
@@ -38,8 +42,9 @@ protected:
 
 private:
   void Post(int aType, const QString& aText, quint64 aProcessId = 0);
-  // Waits until aDescriptor is readable or termination is asked; false on termination.
-  bool WaitReadable(int aDescriptor);
+  enum class TWait { eReadable, eTerminated, eTimedOut };
+  // Waits until aDescriptor is readable, termination is asked or the deadline passes.
+  TWait WaitReadable(int aDescriptor, const QDeadlineTimer& aDeadline);
   // Waits aMilliseconds unless termination is asked first.
   void Pause(int aMilliseconds);
   void ServeConnection(int aConnection, quint64 aProcessId);
@@ -52,5 +57,6 @@ private:
   ino_t mSocketInode = 0;
   QPointer<QObject> mSyncWindowHandle;
   QStringConverter::Encoding mEncoding;
+  TPipeLimits mLimits;
   bool mShutDown = false;
 };

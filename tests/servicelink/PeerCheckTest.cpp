@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include "servicelink/CodesignChecker.h"
+#include "servicelink/CodesignVerdictCache.h"
 #include "servicelink/PipeClient.h"
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/ProcessPathCache.h"
@@ -13,14 +14,29 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-// Copies of the helper program, signed in different ways by the development signing kit.
+// Copies of the helper program, signed in different ways by the development signing kit. They are
+// made once for the whole program: the trusted roots are read once per process, as in the tool.
 class PeerCheckTest : public ::testing::Test
 {
+public:
+  static void TearDownKits()
+  {
+    qunsetenv("CORVANTI_TRUSTED_ROOTS");
+    delete Folder;
+    Folder = nullptr;
+  }
+
 protected:
   static void SetUpTestSuite()
   {
+    if (Folder != nullptr)
+      return;
     Folder = new QTemporaryDir();
     const QString kit = Folder->filePath(QStringLiteral("kit"));
     const QString lowerCaseKit = Folder->filePath(QStringLiteral("kit-lower"));
@@ -61,13 +77,6 @@ protected:
     }
   }
 
-  static void TearDownTestSuite()
-  {
-    qunsetenv("CORVANTI_TRUSTED_ROOTS");
-    delete Folder;
-    Folder = nullptr;
-  }
-
   static QString HelperCopy(const QString& aKind)
   {
     return Folder->filePath(aKind + QStringLiteral("/pipe_peer_helper"));
@@ -98,6 +107,14 @@ protected:
 };
 
 QTemporaryDir* PeerCheckTest::Folder = nullptr;
+
+class TPeerCheckEnvironment : public ::testing::Environment
+{
+public:
+  void TearDown() override { PeerCheckTest::TearDownKits(); }
+};
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TPeerCheckEnvironment);
 
 struct TSignerCase
 {
@@ -232,6 +249,97 @@ INSTANTIATE_TEST_SUITE_P(
                       TRegistrationCase{"Quoted", QStringLiteral("\"%1\""), true},
                       TRegistrationCase{"WithArguments", QStringLiteral("\"%1\" --service"), false}),
     [](const ::testing::TestParamInfo<TRegistrationCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+// A verdict is reused only while the file and its signature stay what they were when it was made.
+struct TFileChangeCase
+{
+  const char* Name;
+  std::function<void(const QString& aPath)> Change;
+  bool Accepted;
+  const char* ReasonPart;
+};
+
+class PeerVerdictCacheTest : public PeerCheckTest, public ::testing::WithParamInterface<TFileChangeCase>
+{
+};
+
+TEST_P(PeerVerdictCacheTest, ChangedFileOrSignatureIsCheckedAgain)
+{
+  const TFileChangeCase& change = GetParam();
+  const QString path = Folder->filePath(QStringLiteral("cache-%1/pipe_peer_helper").arg(change.Name));
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PIPE_PEER_HELPER), path));
+  ASSERT_EQ(RunProgram(QStringLiteral(SIGNING_KIT),
+                       {QStringLiteral("sign"), Folder->filePath(QStringLiteral("kit")), path}),
+            0);
+  const TCodesignChecker::TResult first = TCodesignChecker::CheckFile(path);
+  ASSERT_TRUE(first.Accepted) << first.Reason.toStdString();
+  EXPECT_FALSE(first.FromCache);
+  const TCodesignChecker::TResult second = TCodesignChecker::CheckFile(path);
+  EXPECT_TRUE(second.Accepted);
+  EXPECT_TRUE(second.FromCache) << "an unchanged file was verified again";
+
+  change.Change(path);
+  const TCodesignChecker::TResult after = TCodesignChecker::CheckFile(path);
+  EXPECT_FALSE(after.FromCache);
+  EXPECT_EQ(after.Accepted, change.Accepted);
+  EXPECT_TRUE(after.Reason.contains(QString::fromLatin1(change.ReasonPart))) << after.Reason.toStdString();
+}
+
+// The last byte flipped in place, with size and modification time put back as they were: only
+// the change time tells.
+void RewriteKeepingSizeAndTime(const QString& aPath)
+{
+  const QByteArray path = QFile::encodeName(aPath);
+  struct stat before
+  {
+  };
+  ASSERT_EQ(::stat(path.constData(), &before), 0);
+  const int descriptor = ::open(path.constData(), O_RDWR);
+  ASSERT_GE(descriptor, 0);
+  char last = 0;
+  ASSERT_EQ(::pread(descriptor, &last, 1, before.st_size - 1), 1);
+  last = char(last ^ 0x5A);
+  ASSERT_EQ(::pwrite(descriptor, &last, 1, before.st_size - 1), 1);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::futimens(descriptor, times), 0);
+  ::close(descriptor);
+}
+
+void SignatureOfAnotherPublisher(const QString& aPath)
+{
+  ASSERT_EQ(RunProgram(QStringLiteral(SIGNING_KIT),
+                       {QStringLiteral("sign"),
+                        QFileInfo(aPath).absolutePath() + QStringLiteral("/../kit-lower"), aPath}),
+            0);
+}
+
+void Touch(const QString& aPath)
+{
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(aPath).constData(), nullptr, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PeerVerdictCacheTest,
+    ::testing::Values(TFileChangeCase{"rewritten", RewriteKeepingSizeAndTime, false, "does not verify"},
+                      TFileChangeCase{"resigned", SignatureOfAnotherPublisher, false,
+                                      "signer \"corvanti (brandell bv)\" is not an accepted publisher"},
+                      TFileChangeCase{"touched", Touch, true, ""}),
+    [](const ::testing::TestParamInfo<TFileChangeCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+// A peer that writes many messages is hashed for the first one only.
+TEST_F(PeerCheckTest, RunningPeerIsVerifiedOnceWhileItsExecutableStaysTheSame)
+{
+  std::unique_ptr<QProcess> server = StartServer(QStringLiteral("signed"), QStringLiteral("Repeated"));
+  TCodesignVerdictCache::Shared().Clear();
+  const TCodesignChecker::TResult first = TCodesignChecker::CheckProcess(server->processId(), nullptr);
+  const TCodesignChecker::TResult second = TCodesignChecker::CheckProcess(server->processId(), nullptr);
+  EXPECT_TRUE(first.Accepted) << first.Reason.toStdString();
+  EXPECT_FALSE(first.FromCache);
+  EXPECT_TRUE(second.Accepted);
+  EXPECT_TRUE(second.FromCache);
+  Stop(*server);
+}
 
 TEST_F(PeerCheckTest, AcceptedPublishersComeFromTheSetting)
 {

@@ -5,6 +5,8 @@
 //   pipe_peer_helper write-and-stay PIPE TEXT  writes, then stays until its input closes (a
 //                                          peer is checked while it still runs)
 //   pipe_peer_helper connect-only PIPE    connects and closes without writing
+//   pipe_peer_helper connect-and-stay PIPE TEXT  connects, writes TEXT without ending the message,
+//                                          prints "connected" and stays until its input closes
 //   pipe_peer_helper serve PIPE           prints "ready", then "received <text>" per message
 #include "servicelink/PipeClient.h"
 #include "servicelink/PipePath.h"
@@ -51,6 +53,26 @@ int main(int argc, char** argv)
     char line[64];
     while (std::fgets(line, sizeof(line), stdin) != nullptr) {
     }
+    return 0;
+  }
+  if (mode == QLatin1String("connect-and-stay") && arguments.size() == 4) {
+    const QByteArray path = QFile::encodeName(TPipePath::SocketPath(pipe));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+      return 1;
+    const QString& text = arguments.at(3);
+    const qsizetype size = text.size() * 2;
+    if (::write(descriptor, text.utf16(), size_t(size)) != ssize_t(size))
+      return 1;
+    std::printf("connected\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof(line), stdin) != nullptr) {
+    }
+    ::close(descriptor);
     return 0;
   }
   if (mode == QLatin1String("connect-only")) {

@@ -35,6 +35,9 @@ TPipeTestEnvironment::TPipeTestEnvironment()
   qputenv("CORVANTI_SERVICE_RUN_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("run"))));
   qputenv("CORVANTI_KEY_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("keys"))));
   qputenv("CORVANTI_REGISTRY_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("registry"))));
+  // Short bounds, so the tests of stalled and overlong writers are quick; read once per process.
+  qputenv("CORVANTI_PIPE_TIMEOUT_MS", QByteArray::number(PipeTimeoutMs));
+  qputenv("CORVANTI_PIPE_MAX_MESSAGE_SIZE", QByteArray::number(PipeMaxMessageBytes));
 }
 
 TPipeTestEnvironment::~TPipeTestEnvironment()

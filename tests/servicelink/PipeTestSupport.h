@@ -17,6 +17,9 @@ int RunProgram(const QString& aProgram, const QStringList& aArguments, QByteArra
 class TPipeTestEnvironment
 {
 public:
+  static constexpr int PipeTimeoutMs = 2000;
+  static constexpr qint64 PipeMaxMessageBytes = 4 * 1024 * 1024;
+
   TPipeTestEnvironment();
   ~TPipeTestEnvironment();
   QString Path(const QString& aName) const { return mFolder.filePath(aName); }

@@ -5,15 +5,21 @@
 #include "servicelink/PipePath.h"
 #include "servicelink/PipeServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -165,6 +171,119 @@ TEST_F(PipeTransportTest, ClosingWhileWaitingForAWriterEndsAndRemovesThePipe)
   mServer.reset(); // must return without any writer coming
   EXPECT_FALSE(QFileInfo(socketPath).exists());
   EXPECT_FALSE(TPipeClient::WriteData(PipeName, QStringLiteral("late")));
+}
+
+// A writer that connects and then says nothing, or never ends its message, holds the pipe only
+// until its time is up; the writer after it is served.
+TEST_F(PipeTransportTest, StalledWriterIsDroppedAndTheNextWriterIsServed)
+{
+  QProcess stalled;
+  stalled.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  stalled.start(QStringLiteral(PIPE_PEER_HELPER),
+                {QStringLiteral("connect-and-stay"), PipeName, QStringLiteral("never ends")});
+  ASSERT_TRUE(stalled.waitForStarted(10000));
+  ASSERT_TRUE(WaitUntil([&] { return stalled.canReadLine(); }));
+  ASSERT_EQ(stalled.readLine(), QByteArray("connected\n"));
+  RunWriter({QStringLiteral("next in line")});
+  ASSERT_TRUE(WaitUntil([&] { return !mReceived.empty(); }, 4 * TPipeTestEnvironment::PipeTimeoutMs));
+  EXPECT_EQ(mReceived.front().Text, QStringLiteral("next in line"));
+  EXPECT_EQ(mReceived.size(), 1u) << "the unfinished message was delivered";
+  EXPECT_TRUE(
+      mLog.contains(QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
+                        .arg(stalled.processId())
+                        .arg(TPipeTestEnvironment::PipeTimeoutMs)))
+      << mLog.join(u'\n').toStdString();
+  EXPECT_TRUE(mExceptions.isEmpty());
+  stalled.closeWriteChannel();
+  EXPECT_TRUE(stalled.waitForFinished(10000));
+}
+
+// A message over the maximum size is not read to its end: the writer is cut off, the server logs
+// it and goes on with the next writer.
+TEST_F(PipeTransportTest, OverlongMessageIsCutOffAndTheNextIsServed)
+{
+  // Far over the bound, so the writer still has bytes to send when it is cut off and sees it.
+  const qint64 characters = TPipeTestEnvironment::PipeMaxMessageBytes;
+  const qint64 writerId = RunWriter({QStringLiteral("@size:%1").arg(characters), QStringLiteral("after")});
+  EXPECT_EQ(mWriterOutput, QByteArray("wrote 0\nwrote 1\n"));
+  ASSERT_TRUE(WaitUntil([&] { return !mReceived.empty(); }));
+  EXPECT_EQ(mReceived.size(), 1u);
+  EXPECT_EQ(mReceived.front().Text, QStringLiteral("after"));
+  EXPECT_TRUE(mLog.contains(QStringLiteral("Message of process %1 is longer than %2 bytes; cut off")
+                                .arg(writerId)
+                                .arg(TPipeTestEnvironment::PipeMaxMessageBytes)))
+      << mLog.join(u'\n').toStdString();
+  // Exactly the maximum still arrives whole.
+  const QString largest = GeneratedMessage(TPipeTestEnvironment::PipeMaxMessageBytes / 2);
+  EXPECT_TRUE(TPipeClient::WriteData(PipeName, largest));
+  ASSERT_TRUE(WaitUntil([&] { return mReceived.size() == 2; }));
+  EXPECT_TRUE(mReceived.back().Text == largest);
+}
+
+// A server that accepts nobody, takes no bytes or never answers costs a client the pipe time-out,
+// not its thread.
+TEST_F(PipeTransportTest, ClientGivesUpOnAServerThatNeverReadsOrAnswers)
+{
+  const QString pipe = QStringLiteral("Deaf");
+  const QByteArray path = QFile::encodeName(TPipePath::SocketPath(pipe));
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+
+  const QString large = GeneratedMessage(4 * 1024 * 1024); // far more than a socket buffer holds
+  auto write = std::async(std::launch::async,
+                          [&] { return TPipeClient::WriteData(pipe, large, QStringConverter::Utf16LE); });
+  auto send =
+      std::async(std::launch::async, [&] { return TPipeClient::SendData(pipe, QStringLiteral("ping")); });
+  const auto bound = std::chrono::milliseconds(4 * TPipeTestEnvironment::PipeTimeoutMs);
+  const bool writeReturned = write.wait_for(bound) == std::future_status::ready;
+  const bool sendReturned = send.wait_for(bound) == std::future_status::ready;
+  ::close(listener); // releases a client that is still waiting
+  EXPECT_TRUE(writeReturned) << "the write waited for a server that never reads";
+  EXPECT_TRUE(sendReturned) << "the call waited for an answer that never comes";
+  EXPECT_EQ(write.get(), 0);
+  EXPECT_EQ(send.get(), QStringLiteral("The pipe \"Deaf\" did not answer in time"));
+  ::unlink(path.constData());
+}
+
+// The pipe is opened to every local account by the mode of its file alone: the process umask,
+// which threads creating private files at the same moment rely on, is never touched.
+TEST_F(PipeTransportTest, PipeIsWritableForEveryoneWithoutTouchingTheProcessUmask)
+{
+  const mode_t previous = ::umask(077);
+  const QString folder = mEnvironment.Path(QStringLiteral("private"));
+  QDir().mkpath(folder);
+  std::atomic<bool> stop{false};
+  std::atomic<int> loosened{0};
+  std::thread creator([&] {
+    for (int index = 0; !stop; ++index) {
+      const QByteArray file = QFile::encodeName(folder + QStringLiteral("/%1").arg(index % 64));
+      const int descriptor = ::open(file.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
+      struct stat status
+      {
+      };
+      if (descriptor >= 0 && ::fstat(descriptor, &status) == 0 && (status.st_mode & 077) != 0)
+        ++loosened;
+      if (descriptor >= 0)
+        ::close(descriptor);
+      ::unlink(file.constData());
+    }
+  });
+  for (int round = 0; round < 300; ++round)
+    TPipeServer(QStringLiteral("Umask%1").arg(round % 4), false);
+  stop = true;
+  creator.join();
+  ::umask(previous);
+  EXPECT_EQ(loosened.load(), 0) << "a private file was created world-readable while a pipe was made";
+
+  struct stat status
+  {
+  };
+  ASSERT_EQ(::lstat(QFile::encodeName(TPipePath::SocketPath(PipeName)).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666u);
 }
 
 TEST_F(PipeTransportTest, OtherEncodingsDecodeCharactersSplitBetweenReads)
