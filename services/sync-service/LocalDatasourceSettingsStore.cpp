@@ -24,51 +24,63 @@ QString TLocalDatasourceSettingsStore::Load()
   if (plain.isEmpty() || !document || !document->IsArray())
     return QStringLiteral("the local data-source settings file cannot be unprotected or read");
   for (const TJsonValue& element : document->Elements()) {
+    const TJsonValue* owner = element.Find(u"Uid");
     const TJsonValue* id = element.Find(u"IntegrationGuid");
     const TJsonValue* settings = element.Find(u"DatasourceSettings");
-    if (id != nullptr && settings != nullptr && id->IsString() && settings->IsString() &&
-        !id->Text().isEmpty())
-      mEntries.emplace_back(id->Text(), settings->Text());
+    bool ownerOk = false;
+    const qint64 uid = owner != nullptr && owner->IsNumber() ? owner->ToInt64(&ownerOk) : -1;
+    // An entry without its owner cannot be handed to anyone.
+    if (ownerOk && uid >= 0 && uid <= 0xFFFFFFFFLL && id != nullptr && settings != nullptr &&
+        id->IsString() && settings->IsString() && !id->Text().isEmpty())
+      mEntries.push_back({quint32(uid), id->Text(), settings->Text()});
   }
   return QString();
 }
 
-QString TLocalDatasourceSettingsStore::Set(const QString& aIntegrationGuid,
+QString TLocalDatasourceSettingsStore::Set(quint32 aOwnerUid, const QString& aIntegrationGuid,
                                            const QString& aDatasourceSettings)
 {
   if (aIntegrationGuid.isEmpty())
     return QStringLiteral("no integration id");
-  auto found = std::find_if(mEntries.begin(), mEntries.end(), [&](const TEntry& aEntry) {
-    return aEntry.first.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0;
+  std::vector<TEntry> entries = mEntries;
+  auto found = std::find_if(entries.begin(), entries.end(), [&](const TEntry& aEntry) {
+    return aEntry.IntegrationGuid.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0;
   });
+  if (found != entries.end() && found->OwnerUid != aOwnerUid)
+    return QStringLiteral("the settings of this recognition are kept by another user");
   if (aDatasourceSettings.isEmpty()) {
-    if (found == mEntries.end())
+    if (found == entries.end())
       return QString();
-    mEntries.erase(found);
-  } else if (found != mEntries.end()) {
-    found->second = aDatasourceSettings;
+    entries.erase(found);
+  } else if (found != entries.end()) {
+    found->DatasourceSettings = aDatasourceSettings;
   } else {
-    mEntries.emplace_back(aIntegrationGuid, aDatasourceSettings);
+    entries.push_back({aOwnerUid, aIntegrationGuid, aDatasourceSettings});
   }
-  return Save();
+  const QString error = Save(entries);
+  if (error.isEmpty())
+    mEntries = std::move(entries);
+  return error;
 }
 
-QString TLocalDatasourceSettingsStore::Find(const QString& aIntegrationGuid) const
+QString TLocalDatasourceSettingsStore::Find(quint32 aOwnerUid, const QString& aIntegrationGuid) const
 {
   for (const TEntry& entry : mEntries)
-    if (entry.first.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0)
-      return entry.second;
+    if (entry.OwnerUid == aOwnerUid &&
+        entry.IntegrationGuid.compare(aIntegrationGuid, Qt::CaseInsensitive) == 0)
+      return entry.DatasourceSettings;
   return QString();
 }
 
-QString TLocalDatasourceSettingsStore::Save() const
+QString TLocalDatasourceSettingsStore::Save(const std::vector<TEntry>& aEntries) const
 {
   TJsonWriter writer;
   writer.BeginArray();
-  for (const TEntry& entry : mEntries) {
+  for (const TEntry& entry : aEntries) {
     writer.BeginObject();
-    writer.Member(u"IntegrationGuid", entry.first);
-    writer.Member(u"DatasourceSettings", entry.second);
+    writer.MemberInteger(u"Uid", qint64(entry.OwnerUid));
+    writer.Member(u"IntegrationGuid", entry.IntegrationGuid);
+    writer.Member(u"DatasourceSettings", entry.DatasourceSettings);
     writer.EndObject();
   }
   writer.EndArray();
@@ -80,6 +92,7 @@ QString TLocalDatasourceSettingsStore::Save() const
   QSaveFile file(mFilePath);
   if (!file.open(QIODevice::WriteOnly))
     return QStringLiteral("cannot write the local data-source settings file");
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   file.write(protectedText.toLatin1());
   if (!file.commit())
     return QStringLiteral("cannot write the local data-source settings file");
@@ -87,7 +100,7 @@ QString TLocalDatasourceSettingsStore::Save() const
   return QString();
 }
 
-QString TLocalDatasourceSettingsStore::EventMessage() const
+QString TLocalDatasourceSettingsStore::EventMessage(quint32 aOwnerUid) const
 {
   TJsonWriter writer;
   writer.BeginObject();
@@ -95,9 +108,11 @@ QString TLocalDatasourceSettingsStore::EventMessage() const
   writer.Key(u"Result");
   writer.BeginArray();
   for (const TEntry& entry : mEntries) {
+    if (entry.OwnerUid != aOwnerUid)
+      continue;
     writer.BeginObject();
-    writer.Member(u"IntegrationGuid", entry.first);
-    writer.Member(u"DatasourceSettings", entry.second);
+    writer.Member(u"IntegrationGuid", entry.IntegrationGuid);
+    writer.Member(u"DatasourceSettings", entry.DatasourceSettings);
     writer.EndObject();
   }
   writer.EndArray();

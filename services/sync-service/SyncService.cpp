@@ -158,6 +158,8 @@ void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
   }
   mExtraPass = TVESKApi::ExtraPassBytes(guid);
   mProduct = product;
+  // A new extra pass starts the session of the user who announced it.
+  mSessionUid = *peerUid;
   TSyncServiceLog::Info(QStringLiteral("[PIPE RX] extrapass for %1").arg(securityId));
   Send(QStringLiteral("{\"Event\":\"sendsignindata\"}"), true);
 }
@@ -168,6 +170,16 @@ void TSyncService::HandleCommand(const TJsonValue& aMessage)
   if (command.isEmpty())
     command = aMessage.StringMember(u"command");
   TSyncServiceLog::Info(QStringLiteral("[PIPE RX] ") + CommandForLog(command));
+  // The session belongs to the local user who signed in; another account's process gets nothing
+  // of it, whatever it sends.
+  const std::optional<quint32> peerUid = ProcessUid(mMessageProcessId);
+  if (!peerUid || (command != QLatin1String("SignIn") && peerUid != mSessionUid)) {
+    TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] command of another user than the session's refused"));
+    Send(QStringLiteral("{\"Response\":\"CommandError\",\"Error\":\"Not the signed-in user\"}"), true);
+    return;
+  }
+  if (command == QLatin1String("SignIn"))
+    mSessionUid = *peerUid;
   const TJsonValue* params = aMessage.ObjectMember(u"Params");
   static const TJsonValue emptyObject = TJsonValue::Object();
   if (command == QLatin1String("SignIn"))
@@ -232,7 +244,7 @@ void TSyncService::HandleSignIn(const TJsonValue& aParams)
   writer.EndObject();
   writer.EndObject();
   Send(writer.Text(), true);
-  Send(mLocalSettings.EventMessage(), true);
+  Send(mLocalSettings.EventMessage(*mSessionUid), true);
   SendKeepAlive();
   // Recognitions that fell due while nobody was signed in start now, not at the next periodic check.
   QTimer::singleShot(0, this, [this] { CheckScheduler(); });
@@ -374,14 +386,14 @@ void TSyncService::HandleSetDatasourceSettingsLocal(const TJsonValue& aParams)
 {
   const QString id = aParams.StringMember(u"IntegrationGuid");
   const QString settings = aParams.StringMember(u"DatasourceSettings");
-  const QString error = mLocalSettings.Set(id, settings);
+  const QString error = mLocalSettings.Set(*mSessionUid, id, settings);
   if (!error.isEmpty())
     TSyncServiceLog::Warning(QStringLiteral("local data-source settings of %1 not kept: %2").arg(id, error));
   else
     TSyncServiceLog::Info(
         QStringLiteral("local data-source settings of %1 %2")
             .arg(id, settings.isEmpty() ? QStringLiteral("removed") : QStringLiteral("kept")));
-  Send(mLocalSettings.EventMessage(), true);
+  Send(mLocalSettings.EventMessage(*mSessionUid), true);
 }
 
 void TSyncService::CheckScheduler()
@@ -423,7 +435,7 @@ void TSyncService::CheckScheduler()
     TCorvanti2014CommunicationIdentifierValueRecordArray settings = recognition.DatasourceSettings;
     QString failReason;
     if (GetIdentifierValue(settings, QStringLiteral("Source")).toString() == QLatin1String("Local")) {
-      const QString local = mLocalSettings.Find(id);
+      const QString local = mLocalSettings.Find(*mSessionUid, id);
       if (local.isEmpty())
         failReason =
             QStringLiteral("The data-source settings of this recognition are not kept on this computer");

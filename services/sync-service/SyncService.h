@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -96,6 +97,9 @@ private:
   std::unique_ptr<TPipeClientServer> mEndpoint;
   TProcessPathCache mPeerPaths;
   quint64 mMessageProcessId = 0; // the peer of the message being handled
+  // The local user of the session: the peer that announced the extra pass and signed in. Data
+  // sources are read with his rights and only his locally kept settings are used.
+  std::optional<quint32> mSessionUid;
 
   QByteArray mExtraPass;
   QString mSignInUsername;

@@ -276,14 +276,16 @@ protected:
       return now.addSecs(aSeconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     };
     const QString reply =
-        QStringLiteral("{\"InfoRecords\":[{\"ReplicatorId\":\"R1\",\"Enabled\":true,\"AutoUpdateFlags\":\"%1\","
-                       "\"NumberSettings\":{},\"NotificationTemplate\":{\"Body\":[]},\"DatasourceFields\":[],"
-                       "\"DatasourceSettings\":{},\"Scripts\":[],\"WizardSettings\":{},"
-                       "\"LastUpdateFinished\":\"%2\",\"SynchronizedTimeStamp\":\"%2\",\"NextUpdate\":\"%3\"}],"
-                       "\"ServerTime\":\"%4\"}")
+        QStringLiteral(
+            "{\"InfoRecords\":[{\"ReplicatorId\":\"R1\",\"Enabled\":true,\"AutoUpdateFlags\":\"%1\","
+            "\"NumberSettings\":{},\"NotificationTemplate\":{\"Body\":[]},\"DatasourceFields\":[],"
+            "\"DatasourceSettings\":{},\"Scripts\":[],\"WizardSettings\":{},"
+            "\"LastUpdateFinished\":\"%2\",\"SynchronizedTimeStamp\":\"%2\",\"NextUpdate\":\"%3\"}],"
+            "\"ServerTime\":\"%4\"}")
             .arg(QString::fromLatin1(aFlags), text(-aFinishedAgo), text(aNextUpdateIn), text(0));
     const auto list = EventReplicatorListResultFromJson(reply);
-    return list.InfoRecords.empty() ? TCorvanti2014CommunicationEventReplicatorInfoRecord() : list.InfoRecords.front();
+    return list.InfoRecords.empty() ? TCorvanti2014CommunicationEventReplicatorInfoRecord()
+                                    : list.InfoRecords.front();
   }
 
 private:
@@ -342,9 +344,9 @@ TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)
   {
     TLocalDatasourceSettingsStore store(path);
     ASSERT_EQ(store.Load(), QString());
-    ASSERT_EQ(store.Set(QStringLiteral("{AAAA-1}"), secret), QString());
-    ASSERT_EQ(store.Set(QStringLiteral("{BBBB-2}"), QStringLiteral("[]")), QString());
-    ASSERT_EQ(store.Set(QStringLiteral("{bbbb-2}"), QString()), QString()); // ids ignore case
+    ASSERT_EQ(store.Set(1000, QStringLiteral("{AAAA-1}"), secret), QString());
+    ASSERT_EQ(store.Set(1000, QStringLiteral("{BBBB-2}"), QStringLiteral("[]")), QString());
+    ASSERT_EQ(store.Set(1000, QStringLiteral("{bbbb-2}"), QString()), QString()); // ids ignore case
   }
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -356,8 +358,8 @@ TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)
   TLocalDatasourceSettingsStore reloaded(path);
   ASSERT_EQ(reloaded.Load(), QString());
   ASSERT_EQ(reloaded.Entries().size(), 1u);
-  EXPECT_EQ(reloaded.Find(QStringLiteral("{aaaa-1}")), secret);
-  const std::optional<TJsonValue> event = ParseJson(reloaded.EventMessage());
+  EXPECT_EQ(reloaded.Find(1000, QStringLiteral("{aaaa-1}")), secret);
+  const std::optional<TJsonValue> event = ParseJson(reloaded.EventMessage(1000));
   ASSERT_TRUE(event);
   EXPECT_EQ(event->Find(u"Event")->Text(), QStringLiteral("LocalDatasourceSettings"));
   EXPECT_EQ(event->Find(u"Result")->Elements()[0].Find(u"DatasourceSettings")->Text(), secret);
@@ -369,6 +371,69 @@ TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)
   damaged.close();
   TLocalDatasourceSettingsStore broken(path);
   EXPECT_NE(broken.Load(), QString());
+  qunsetenv("CORVANTI_KEY_DIR");
+}
+
+// The ids in the "LocalDatasourceSettings" event of a user, in order.
+QStringList ReportedIds(const TLocalDatasourceSettingsStore& aStore, quint32 aUid)
+{
+  QStringList ids;
+  const std::optional<TJsonValue> event = ParseJson(aStore.EventMessage(aUid));
+  if (event && event->Find(u"Result") != nullptr)
+    for (const TJsonValue& entry : event->Find(u"Result")->Elements())
+      ids << entry.Find(u"IntegrationGuid")->Text();
+  return ids;
+}
+
+TEST(LocalDatasourceSettingsStore, EachUserSeesAndReplacesOnlyHisOwnSettings)
+{
+  QTemporaryDir folder;
+  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("local.dat"));
+  const QString first = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/home/first/a.csv\"}]");
+  const QString second = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/home/second/b.csv\"}]");
+  {
+    TLocalDatasourceSettingsStore store(path);
+    ASSERT_EQ(store.Load(), QString());
+    ASSERT_EQ(store.Set(1000, QStringLiteral("{A}"), first), QString());
+    ASSERT_EQ(store.Set(1001, QStringLiteral("{B}"), second), QString());
+    // Neither replacing nor removing another user's entry is allowed.
+    EXPECT_EQ(store.Set(1001, QStringLiteral("{a}"), second),
+              QStringLiteral("the settings of this recognition are kept by another user"));
+    EXPECT_NE(store.Set(1001, QStringLiteral("{A}"), QString()), QString());
+  }
+  TLocalDatasourceSettingsStore reloaded(path);
+  ASSERT_EQ(reloaded.Load(), QString());
+  EXPECT_EQ(reloaded.Find(1000, QStringLiteral("{A}")), first);
+  EXPECT_EQ(reloaded.Find(1001, QStringLiteral("{A}")), QString());
+  EXPECT_EQ(reloaded.Find(1001, QStringLiteral("{B}")), second);
+  EXPECT_EQ(ReportedIds(reloaded, 1000), QStringList{QStringLiteral("{A}")});
+  EXPECT_EQ(ReportedIds(reloaded, 1001), QStringList{QStringLiteral("{B}")});
+  EXPECT_EQ(ReportedIds(reloaded, 0), QStringList());
+  qunsetenv("CORVANTI_KEY_DIR");
+}
+
+// What cannot be written is not kept: neither the file nor what the store reports changes.
+TEST(LocalDatasourceSettingsStore, FailedSaveKeepsTheEarlierState)
+{
+  QTemporaryDir folder;
+  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const QString state = QDir(folder.path()).filePath(QStringLiteral("state"));
+  const QString path = state + QStringLiteral("/local.dat");
+  const QString kept = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/srv/kept.csv\"}]");
+  TLocalDatasourceSettingsStore store(path);
+  ASSERT_EQ(store.Load(), QString());
+  ASSERT_EQ(store.Set(1000, QStringLiteral("{A}"), kept), QString());
+  // The folder of the file turns into a plain file: no write can succeed, not even as root.
+  ASSERT_TRUE(QDir(state).removeRecursively());
+  ASSERT_FALSE(WriteFile(folder, QStringLiteral("state"), "in the way").isEmpty());
+
+  EXPECT_NE(store.Set(1000, QStringLiteral("{A}"), QStringLiteral("[]")), QString());
+  EXPECT_NE(store.Set(1000, QStringLiteral("{B}"), kept), QString());
+  EXPECT_NE(store.Set(1000, QStringLiteral("{A}"), QString()), QString());
+  EXPECT_EQ(store.Find(1000, QStringLiteral("{A}")), kept);
+  EXPECT_EQ(store.Find(1000, QStringLiteral("{B}")), QString());
+  EXPECT_EQ(ReportedIds(store, 1000), QStringList{QStringLiteral("{A}")});
   qunsetenv("CORVANTI_KEY_DIR");
 }
 
