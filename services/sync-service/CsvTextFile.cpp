@@ -6,7 +6,11 @@
 #include <csv.h>
 
 #include <array>
+#include <cerrno>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,13 +91,28 @@ QChar TCsvTextFile::DetectDelimiter(const QString& aFirstLine)
   return QChar(candidates[best]);
 }
 
+QString TCsvTextFile::OpenFile(const QString& aPath, QFile& aFile)
+{
+  const int descriptor =
+      aPath.isEmpty() ? -1 : ::open(QFile::encodeName(aPath).constData(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0)
+    return errno == EACCES || errno == EPERM ? QStringLiteral("Access denied to the selected file")
+                                             : QStringLiteral("Unable to find the selected file");
+  if (!aFile.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return QStringLiteral("Unable to read the file");
+  }
+  return QString();
+}
+
 QString TCsvTextFile::Open(const QString& aPath)
 {
   mPath = aPath;
   mBytesRead = 0;
-  QFile file(aPath);
-  if (aPath.isEmpty() || !file.open(QIODevice::ReadOnly))
-    return QStringLiteral("Unable to find the selected file");
+  QFile file;
+  const QString error = OpenFile(aPath, file);
+  if (!error.isEmpty())
+    return error;
   mFileSize = file.size();
   const QByteArray start = file.read(BlockSize);
   mBytesRead = start.size();
@@ -131,9 +150,10 @@ QString TCsvTextFile::Open(const QString& aPath)
 QString TCsvTextFile::Read(const TRowEvent& aRowEvent)
 {
   mBytesRead = 0;
-  QFile file(mPath);
-  if (!file.open(QIODevice::ReadOnly))
-    return QStringLiteral("Unable to find the selected file");
+  QFile file;
+  const QString openError = OpenFile(mPath, file);
+  if (!openError.isEmpty())
+    return openError;
   if (mBomSize > 0)
     file.seek(mBomSize);
 

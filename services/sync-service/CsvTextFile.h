@@ -36,6 +36,9 @@ public:
   static QChar DetectDelimiter(const QString& aFirstLine);
 
 private:
+  // Error text: "Access denied to the selected file" when the file is there but not ours to read.
+  static QString OpenFile(const QString& aPath, QFile& aFile);
+
   QString mPath;
   TEncoding mEncoding = TEncoding::eUtf8;
   int mBomSize = 0;

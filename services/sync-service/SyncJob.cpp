@@ -1,6 +1,7 @@
 #include "SyncJob.h"
 
-#include "CsvTextFile.h"
+#include "DatasourceReaders.h"
+#include "ReaderProcess.h"
 #include "SyncNumberNormalizer.h"
 #include "TextFileDatasource.h"
 
@@ -100,7 +101,14 @@ QString TSyncJob::Run()
   Report({QStringLiteral("Initializing"), QString(), -1, -1, QString()}, true);
 
   QString error;
-  if (mInput.Recognition.DatasourceType != TTextFileDatasource::Identifier())
+  // Read with the rights of the recognition's user in a reader process, or here when none is named.
+  std::unique_ptr<TDatasourceReader> reader =
+      mInput.Reader.Program.isEmpty()
+          ? TDatasourceReaders::Create(mInput.Recognition.DatasourceType)
+          : (TDatasourceReaders::Supports(mInput.Recognition.DatasourceType)
+                 ? std::make_unique<TReaderProcess>(mInput.Reader, mInput.Recognition.DatasourceType)
+                 : nullptr);
+  if (!reader)
     error = QStringLiteral("This data source is not supported by this synchronization service");
 
   // The configured fields and which of them are phone numbers.
@@ -116,21 +124,21 @@ QString TSyncJob::Run()
   if (error.isEmpty() && !anyPhone)
     error = QStringLiteral("No phone number fields configured");
 
-  TCsvTextFile file;
   if (error.isEmpty())
-    error = file.Open(TTextFileDatasource::FileName(mInput.DatasourceSettings));
+    error = reader->Open(mInput.DatasourceSettings);
+  const qint64 sourceSize = error.isEmpty() ? reader->Description().Size : -1;
 
   // First pass: check the file and count its rows.
   qint64 totalRows = 0;
   QStringList header;
   if (error.isEmpty()) {
-    error = file.Read([&](qint64 aRowIndex, const QStringList& aRow) {
+    error = reader->Read([&](qint64 aRowIndex, const QStringList& aRow) {
       if (aRowIndex == 0)
         header = aRow;
       else
         ++totalRows;
       Report({QStringLiteral("Active"), QStringLiteral("RetrievingData"), totalRows,
-              Percentage(file.BytesRead(), file.FileSize()), QString()},
+              Percentage(reader->Position(), sourceSize), QString()},
              aRowIndex == 0);
       return !mCancelled;
     });
@@ -189,7 +197,7 @@ QString TSyncJob::Run()
     };
     beginBatch();
     QStringList numbers;
-    const QString readError = file.Read([&](qint64 aRowIndex, const QStringList& aRow) {
+    const QString readError = reader->Read([&](qint64 aRowIndex, const QStringList& aRow) {
       if (aRowIndex == 0)
         return !mCancelled;
       numbers.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReaderProcess.h"
+
 #include "communication/CommunicationRecords.h"
 
 #include <QString>
@@ -12,7 +14,7 @@
 // configuration server, which replaces the recognition's earlier set when the last batch is in.
 // Runs on a worker thread; it touches nothing but its own copies and reports through events.
 //
-// The file is read twice: once to count and check it ("RetrievingData"), once while uploading
+// The source is read twice: once to count and check it ("RetrievingData"), once while uploading
 // ("UploadingData"), so memory stays flat whatever the size of the source.
 class TSyncJob
 {
@@ -36,6 +38,8 @@ public:
     QString UserGuid;
     QString TenantGuid;
     int BatchSize = 5000;
+    // The reader process and the user whose rights it takes on; no program: read in this process.
+    TReaderProcess::TLaunch Reader;
   };
 
   TSyncJob(TInput aInput, TProgressEvent aProgressEvent);

@@ -1,5 +1,6 @@
 #include "SyncService.h"
 
+#include "DatasourceReaders.h"
 #include "SyncSchedule.h"
 #include "SyncServiceLog.h"
 #include "TextFileDatasource.h"
@@ -93,6 +94,15 @@ QString TSyncService::Start()
   return QString();
 }
 
+TReaderProcess::TLaunch TSyncService::ReaderLaunch(quint32 aUid) const
+{
+  TReaderProcess::TLaunch launch;
+  launch.Program = mSettings.ReaderProgram;
+  launch.Uid = aUid;
+  launch.IdleTimeoutMs = mSettings.ReaderTimeoutMs;
+  return launch;
+}
+
 bool TSyncService::VerifyPeer(quint64 aProcessId)
 {
   const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(qint64(aProcessId), &mPeerPaths);
@@ -145,11 +155,12 @@ void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
     TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] extrapass for another user than the sender refused"));
     return;
   }
-  const TRegistryStore hive(TRegistryStore::UserHivePath(*uid), true, TRegistryAccess::eReadOnly);
+  // The hive is the user's: it is read with his rights, not the service's.
   QString stored;
-  const QString readError = hive.ReadString(QStringLiteral("Software\\") + product +
-                                                QStringLiteral("\\Recognition Configuration Tool"),
-                                            QStringLiteral("ExtraPass"), stored);
+  const QString readError = TReaderProcess::ReadHiveString(
+      ReaderLaunch(*uid), TRegistryStore::UserHivePath(*uid),
+      QStringLiteral("Software\\") + product + QStringLiteral("\\Recognition Configuration Tool"),
+      QStringLiteral("ExtraPass"), stored);
   const QString guid =
       readError.isEmpty() ? TDataProtection::UnprotectText(stored, StorageEntropy()) : QString();
   if (guid.isEmpty()) {
@@ -325,7 +336,7 @@ const TJsonValue* TSyncService::BeginWizardResponse(const TJsonValue& aMessage, 
   aWriter.BeginObject();
   aWriter.Member(u"Response", aResponse);
   aWriter.Member(u"Id", aMessage.StringMember(u"Id"));
-  if (params != nullptr && params->StringMember(u"DatasourceType") == TTextFileDatasource::Identifier())
+  if (params != nullptr && TDatasourceReaders::Supports(params->StringMember(u"DatasourceType")))
     return params;
   aWriter.Member(u"Error", params == nullptr ? QStringLiteral("The request has no parameters")
                                              : UnsupportedDatasourceText());
@@ -349,8 +360,10 @@ void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
   const qint64 returnSize =
       returnSizeValue != nullptr && returnSizeValue->IsNumber() ? returnSizeValue->ToInt64(&sizeOk) : 0;
   const QString fileName = TTextFileDatasource::FileName(settings);
-  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(
-      fileName, sizeOk ? int(std::clamp<qint64>(returnSize, 0, 1000000)) : 0);
+  const int rows = sizeOk ? int(std::clamp<qint64>(returnSize, 0, 1000000)) : 0;
+  // Read with the rights of the session's user: what he cannot read, he does not get.
+  TReaderProcess reader(ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"), rows);
+  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(reader, settings, rows);
   writer.Member(u"Error", preview.Error);
   if (preview.Error.isEmpty()) {
     writer.Key(u"Result");
@@ -371,8 +384,8 @@ void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
   const auto settings = request != nullptr ? ReadIdentifierValues(*request)
                                            : TCorvanti2014CommunicationIdentifierValueRecordArray();
   const QString resource = request != nullptr ? request->StringMember(u"Resource") : QString();
-  const TTextFileDatasource::TPreview preview =
-      TTextFileDatasource::ReadPreview(TTextFileDatasource::FileName(settings), 0);
+  TReaderProcess reader(ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"), 0);
+  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(reader, settings, 0);
   writer.Member(u"Error", preview.Error);
   if (preview.Error.isEmpty()) {
     writer.Key(u"Result");
@@ -442,7 +455,7 @@ void TSyncService::CheckScheduler()
       else
         settings = IdentifierValuesFromJson(local);
     }
-    if (failReason.isEmpty() && recognition.DatasourceType != TTextFileDatasource::Identifier())
+    if (failReason.isEmpty() && !TDatasourceReaders::Supports(recognition.DatasourceType))
       failReason = UnsupportedDatasourceText();
     if (!failReason.isEmpty()) {
       // Said once per run of the service, not at every check.
@@ -474,6 +487,7 @@ void TSyncService::StartNextJob()
   input.SecurityToken = mToken.SecurityToken;
   input.UserGuid = mToken.UserGuid;
   input.TenantGuid = mToken.TenantGuid;
+  input.Reader = ReaderLaunch(*mSessionUid);
   const QString id = mRunningId;
   TSyncServiceLog::Info(QStringLiteral("synchronizing %1").arg(id));
   mJob = std::make_unique<TSyncJob>(

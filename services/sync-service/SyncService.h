@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalDatasourceSettingsStore.h"
+#include "ReaderProcess.h"
 #include "SyncJob.h"
 
 #include "communication/CommunicationRecords.h"
@@ -35,6 +36,10 @@ public:
   {
     QString SigninBaseUrl; // "https://host:port/signin/api/"
     QString StateFolder;   // where the local data-source settings are kept
+    // Every read of user data runs in this program started as "--reader UID" (the service's own
+    // executable), with the rights of that user.
+    QString ReaderProgram = QStringLiteral("/proc/self/exe");
+    int ReaderTimeoutMs = 60000;
     int KeepAliveMs = 15000;
     int SchedulerCheckMs = 5 * 60 * 1000;
     QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
@@ -59,6 +64,7 @@ private:
     TCorvanti2014CommunicationIdentifierValueRecordArray DatasourceSettings;
   };
 
+  TReaderProcess::TLaunch ReaderLaunch(quint32 aUid) const;
   bool VerifyPeer(quint64 aProcessId);
   void ReceivedMessage(const QString& aText);
   void HandleExtraPass(const TJsonValue& aMessage);

@@ -1,6 +1,7 @@
 #include "TextFileDatasource.h"
 
-#include "CsvTextFile.h"
+#include "DatasourceReader.h"
+#include "TextFileReader.h"
 
 #include "communication/JsonWriter.h"
 
@@ -56,25 +57,33 @@ QString TTextFileDatasource::FieldTypeOfColumn(const QString& aColumnName)
 
 TTextFileDatasource::TPreview TTextFileDatasource::ReadPreview(const QString& aFileName, int aReturnSize)
 {
+  TTextFileReader reader;
+  return ReadPreview(reader, {{QStringLiteral("filename"), aFileName}}, aReturnSize);
+}
+
+TTextFileDatasource::TPreview
+TTextFileDatasource::ReadPreview(TDatasourceReader& aReader,
+                                 const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
+                                 int aReturnSize)
+{
   TPreview preview;
-  if (aFileName.isEmpty()) {
+  if (FileName(aSettings).isEmpty()) {
     preview.Error = QStringLiteral("No file selected");
     return preview;
   }
-  TCsvTextFile file;
-  preview.Error = file.Open(aFileName);
+  preview.Error = aReader.Open(aSettings);
   if (!preview.Error.isEmpty())
     return preview;
   const qint64 wanted = qMax(0, aReturnSize);
   QStringList header;
-  preview.Error = file.Read([&](qint64 aRowIndex, const QStringList& aRow) {
+  preview.Error = aReader.Read([&](qint64 aRowIndex, const QStringList& aRow) {
     if (aRowIndex == 0)
       header = aRow;
     else
       preview.Rows.append(aRow);
     return preview.Rows.size() < wanted;
   });
-  preview.BytesRead = file.BytesRead();
+  preview.BytesRead = aReader.Position();
   if (!preview.Error.isEmpty())
     return preview;
   if (header.isEmpty()) {
@@ -82,9 +91,9 @@ TTextFileDatasource::TPreview TTextFileDatasource::ReadPreview(const QString& aF
     return preview;
   }
   preview.FieldIdentifiers = FieldIdentifiers(header);
-  preview.Delimiter =
-      file.Delimiter() == QLatin1Char('\t') ? QStringLiteral("tab") : QString(file.Delimiter());
-  preview.Encoding = file.EncodingName();
+  const TDatasourceReader::TDescription description = aReader.Description();
+  preview.Delimiter = description.Delimiter;
+  preview.Encoding = description.Encoding;
   return preview;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class TDatasourceReader;
 class TJsonWriter;
 
 // The text-file connector ("csv/text file") of the service: the wizard's preview of an export
@@ -27,8 +28,13 @@ public:
   };
 
   static QString FileName(const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings);
-  // The header and at most aReturnSize data rows; reading stops there.
+  // The header and at most aReturnSize data rows of the source that aReader reads (in this
+  // process or in a reader process with the requesting user's rights); reading stops there.
+  // The same of a file read in this process.
   static TPreview ReadPreview(const QString& aFileName, int aReturnSize);
+  static TPreview ReadPreview(TDatasourceReader& aReader,
+                              const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
+                              int aReturnSize);
 
   // Column identifiers as fields: unique and never empty ("Column 3" for a blank header).
   static QStringList FieldIdentifiers(const QStringList& aHeader);

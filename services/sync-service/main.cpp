@@ -4,6 +4,7 @@
 // As a systemd unit it is started the same way (see RecognitionUpdateClientService.service).
 // The sign-in address comes from --signin-url, else CORVANTI_SIGNIN_URL, else "signin/base_url"
 // of the program's settings file.
+#include "ReaderProcessMain.h"
 #include "SyncService.h"
 #include "SyncServiceLog.h"
 
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -52,6 +54,10 @@ bool WritePidFile(const QString& aPath)
 
 int main(int argc, char** argv)
 {
+  // A reader process of this service: it takes on a user's rights before it does anything else.
+  if (argc >= 2 && std::strcmp(argv[1], "--reader") == 0)
+    return RunReaderProcess(argc, argv);
+
   // SIGINT and SIGTERM end the service cleanly; they are blocked before any thread starts and
   // waited for by one thread of their own.
   sigset_t stopSignals;
