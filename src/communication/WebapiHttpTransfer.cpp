@@ -83,10 +83,9 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(WebapiConnectTimeoutMs));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout));
   // The read time-out bounds the exchange once the connection stands.
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(WebapiConnectTimeoutMs + aRequest.ReadTimeout));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout + aRequest.ReadTimeout));
   curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
@@ -121,6 +120,8 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
     authorization = "Authorization: Bearer " + aRequest.SecurityToken.toUtf8();
     headers = curl_slist_append(headers, authorization.constData());
   }
+  for (const QByteArray& header : aRequest.ExtraHeaders)
+    headers = curl_slist_append(headers, header.constData());
   std::unique_ptr<curl_slist, TSlistDeleter> headerList(headers);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
@@ -165,6 +166,9 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
     return result;
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.Status);
+  curl_off_t contentLength = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength) == CURLE_OK)
+    result.ContentLength = static_cast<qint64>(contentLength);
   result.Transferred = true;
   result.Body = std::move(context.Received);
   return result;

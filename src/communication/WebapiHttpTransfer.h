@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,8 @@ enum class TWebapiHttpMethod : int {
   Options = 7
 };
 
+inline constexpr int WebapiConnectTimeoutMs = 2000;
+
 // One HTTPS exchange with the settings both web API clients share: a fresh connection, connect
 // time-out 2000 ms, TLS 1.2 only with the fixed cipher list, JSON content headers, no store of
 // trusted roots (the verifier's pins decide), HTTPS only.
@@ -36,6 +39,8 @@ struct TWebapiTransferRequest
   QString BasicUsername;
   QString BasicPassword;
   bool FollowRedirects = false;
+  int ConnectTimeout = WebapiConnectTimeoutMs;
+  QList<QByteArray> ExtraHeaders; // "Name: value" lines sent besides the usual ones
 };
 
 struct TWebapiTransferResult
@@ -43,11 +48,11 @@ struct TWebapiTransferResult
   bool Transferred = false; // an HTTP response arrived (of any status)
   long Status = 0;
   QByteArray Body;
+  qint64 ContentLength = -1; // the response's announced length; -1 when it gave none
   QString Error;                 // transport or TLS failure text; empty when Transferred
   bool TlsContextFailed = false; // the TLS context could not be set up
 };
 
-inline constexpr int WebapiConnectTimeoutMs = 2000;
 inline constexpr const char* WebapiCipherList =
     "ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-SHA256:ECDHE-RSA-AES256-SHA384";
 
