@@ -13,8 +13,10 @@
 #include "core/SplashForm.h"
 #include "localization/BrandingValues.h"
 #include "localization/CorvantiConfiguration2014Translator.h"
+#include "platform/DesktopAutomation.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/ServiceControl.h"
+#include "scripts/ScreenpopExecuter2014.h"
 #include "scripts/ScriptManager.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
@@ -90,10 +92,34 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
       [this](TVESKApi*, const QString& aText) { SetLocalDatasourceSettings(aText); });
   mVESKApi->OnShowLogs([this](TVESKApi*) { ShowLogs(); });
   mVESKApi->OnStateChanged([this](TVESKApi*) { mConfigurationForm->VESKStateChanged(); });
-  // 8: the macro folder of downloaded macro libraries.
+  // 8: the screen-pop executor with the macro folder of downloaded macro libraries.
   const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   mMacroFolder = QDir(dataHome).filePath(branding.Product + QStringLiteral("/scripts/"));
   QDir().mkpath(mMacroFolder);
+  mDesktopAutomation = mSettings.DesktopAutomation ? mSettings.DesktopAutomation
+                                                   : std::shared_ptr<TDesktopAutomation>(NewSystemDesktopAutomation());
+  mScreenpopExecuter = std::make_unique<TScreenpopExecuter2014>(
+      *mDesktopAutomation, TScreenpopExecuter2014::ConfiguredMacroBaseUrl(), mWebapiClient->PinnedFingerprints());
+  mScreenpopExecuter->SetMacroFolder(mMacroFolder);
+  mScreenpopExecuter->OnGetLanguageId(
+      [this](TScreenpopExecuter2014*) { return static_cast<quint16>(CurrentLanguageId()); });
+  mScreenpopExecuter->OnLog([this](TScreenpopExecuter2014*, const QString& aMessage) {
+    Log(eCorvanti2014CommunicationLogTypeLumo, aMessage);
+  });
+  // A macro may show windows of its own; they should open over the program's window.
+  mScreenpopExecuter->OnActivateMainWindow([] {
+    if (QWidget* window = QApplication::activeWindow()) {
+      window->raise();
+      window->activateWindow();
+    }
+  });
+  TScreenpopExecuter2014::SetCallbackWindow(mMessageHandler.get());
+  OnExecuteScript([this](const TCorvanti2014CommunicationReplicatorScriptRecord& aScript,
+                         const TCorvanti2014CommunicationIdentifierValueRecordArray& aCallFields) {
+    TCorvanti2014CommunicationReplicatorScriptRecord prepared = aScript;
+    mScreenpopExecuter->PrepareScriptRecord(prepared, {}, aCallFields);
+    return mScreenpopExecuter->ExecutePopup(prepared);
+  });
   // 9
   mScriptManager = std::make_unique<TScriptManager>();
   // 10
@@ -164,11 +190,15 @@ TCorvantiConfiguration2014::~TCorvantiConfiguration2014()
   mSecondTimer->stop();
   mSecondTimer.reset();
   mConfigurationForm->Unbind();
+  TScreenpopExecuter2014::SetCallbackWindow(nullptr);
   mMessageHandler.reset();
   mReplicatorList.clear();
   mTranslator.reset();
   mSplashForm.reset();
   mScriptManager.reset();
+  mExecuteScriptEvent = nullptr;
+  mScreenpopExecuter.reset();
+  mDesktopAutomation.reset();
   mVESKApi.reset();
   mLoginForm.reset();
   mWebapiClientAsync->OnResponse(nullptr);
@@ -260,8 +290,8 @@ void TCorvantiConfiguration2014::HandleMessage(int aMessage)
     SendToVESK(TVESKApi::SignOutMessage(), true);
     SignOut();
   }
-  // MessageMacroCallback belongs to a running macro library; without a running macro there is
-  // nobody to call back.
+  if (aMessage == MessageMacroCallback)
+    mScreenpopExecuter->DllCallbackProc();
 }
 
 int TCorvantiConfiguration2014::ShowMessageBox(int aIcon, const QString& aText, int aButtons)

@@ -20,10 +20,12 @@ class TCorvanti2014LogForm;
 class TCorvantiConfiguration2014LoginForm;
 class TCorvantiConfiguration2014MessageHandler;
 class TCorvantiConfiguration2014SplashForm;
+class TDesktopAutomation;
 class TCorvantiConfiguration2014Translator;
 class TPipeClientServer;
 class TProcessPathCache;
 class TRecognitionToolSettings;
+class TScreenpopExecuter2014;
 class TScriptManager;
 class TVESKApi;
 class TWebapiClient2018;
@@ -54,6 +56,8 @@ public:
     std::unique_ptr<TConfigurationFormLink> ConfigurationForm;
     // Off only where the caller drives SecondTimerTick itself.
     bool TimerEnabled = true;
+    // The desktop that tested scripts act on; when empty the system's own (X11).
+    std::shared_ptr<TDesktopAutomation> DesktopAutomation;
   };
 
   // The sign-in base address from the program's settings file ("signin/base_url") or the
@@ -171,6 +175,7 @@ public:
   int VESKState() const;
   QString VESKSignedInAs() const;
   TVESKApi& VESKApi() { return *mVESKApi; }
+  TScreenpopExecuter2014& ScreenpopExecuter() { return *mScreenpopExecuter; }
   QObject* MessageHandler() const;
   TCorvantiConfiguration2014LoginForm& LoginForm() { return *mLoginForm; }
   TCorvantiConfiguration2014SplashForm& SplashForm() { return *mSplashForm; }
@@ -235,6 +240,8 @@ private:
   std::unique_ptr<TConfigurationFormLink> mConfigurationForm;
   std::unique_ptr<TCorvantiConfiguration2014LoginForm> mLoginForm;
   std::unique_ptr<TVESKApi> mVESKApi;
+  std::shared_ptr<TDesktopAutomation> mDesktopAutomation;
+  std::unique_ptr<TScreenpopExecuter2014> mScreenpopExecuter;
   QString mMacroFolder;
   std::unique_ptr<TScriptManager> mScriptManager;
   std::unique_ptr<TCorvantiConfiguration2014SplashForm> mSplashForm;

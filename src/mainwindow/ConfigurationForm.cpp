@@ -534,6 +534,7 @@ void TCorvantiConfiguration2014ConfigurationForm::LanguageChanged()
        {mActionReplicatorSourceInfo, mActionReplicatorLocationInfo, mActionReplicatorClientNotification,
         mActionReplicatorScriptsInfo, mActionReplicatorSynchronizationInfo, mActionCallFieldScriptInfo})
     SetActionCaption(action, configure);
+  SetActionCaption(mActionCallFieldScriptTest, Translate(QStringLiteral("Test")));
   BitBtn_ReplicatorDelete->setText(Translate(QStringLiteral("Delete")));
   BitBtn_CallFieldScriptDelete->setText(Translate(QStringLiteral("Delete")));
   Label_ReplicatorSourceInfoHeader->setText(Translate(QStringLiteral("Source info")));
@@ -752,7 +753,17 @@ void TCorvantiConfiguration2014ConfigurationForm::ActionClick(TKeyPressPanel* aP
   } else if (aPanel == mActionCallFieldScriptInfo) {
     if (mSelectedScriptIndex >= 0 && mOpenWizardFormScriptEvent)
       mOpenWizardFormScriptEvent(id, mSelectedScriptIndex);
+  } else if (aPanel == mActionCallFieldScriptTest) {
+    TestScriptClick(id, mSelectedScriptIndex);
   }
+}
+
+void TCorvantiConfiguration2014ConfigurationForm::TestScriptClick(const QString& aReplicatorId, int aScriptIndex)
+{
+  const TReplicatorInfoRecord record = ReplicatorInfoRecord(aReplicatorId);
+  if (aScriptIndex < 0 || aScriptIndex >= record.Scripts.size() || !mTestScriptEvent)
+    return;
+  mTestScriptEvent(record.Scripts.at(aScriptIndex));
 }
 
 bool TCorvantiConfiguration2014ConfigurationForm::ShellOpen(const QString& aTarget)

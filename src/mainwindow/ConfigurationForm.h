@@ -252,6 +252,8 @@ private:
   // Handlers of the controls.
   void MenuEntryClick(TKeyPressPanel* aPanel);
   void ActionClick(TKeyPressPanel* aPanel);
+  // The "Test" links: raise OnTestScript with the script as the list holds it now.
+  void TestScriptClick(const QString& aReplicatorId, int aScriptIndex);
   void ActionOpenManualClick();
   void ActionVisitWebsiteClick();
   void Button_ReplicatorEnableClick();
@@ -349,6 +351,7 @@ private:
   QLabel* Label_CallFieldScriptHeader = nullptr;
   QPlainTextEdit* Memo_CallFieldScriptSettings = nullptr;
   TKeyPressPanel* mActionCallFieldScriptInfo = nullptr;
+  TKeyPressPanel* mActionCallFieldScriptTest = nullptr;
   QPushButton* Button_ScriptEnable = nullptr;
   QPushButton* BitBtn_CallFieldScriptDelete = nullptr;
 

@@ -250,8 +250,15 @@ void TCorvantiConfiguration2014ConfigurationForm::BuildCallFieldScriptPage()
   mActionCallFieldScriptInfo = NewLinkAction(page, false);
   mActionCallFieldScriptInfo->setObjectName(QStringLiteral("mActionCallFieldScriptInfo"));
   SetActionCaption(mActionCallFieldScriptInfo, QStringLiteral("Configure"));
+  mActionCallFieldScriptTest = NewLinkAction(page, false);
+  mActionCallFieldScriptTest->setObjectName(QStringLiteral("mActionCallFieldScriptTest"));
+  SetActionCaption(mActionCallFieldScriptTest, QStringLiteral("Test"));
+  auto* headerActions = new QHBoxLayout();
+  headerActions->setSpacing(12);
+  headerActions->addWidget(mActionCallFieldScriptTest);
+  headerActions->addWidget(mActionCallFieldScriptInfo);
   layout->addWidget(Label_CallFieldScriptHeader, 0, 0);
-  layout->addWidget(mActionCallFieldScriptInfo, 0, 1, Qt::AlignRight);
+  layout->addLayout(headerActions, 0, 1, Qt::AlignRight);
   Memo_CallFieldScriptSettings = new QPlainTextEdit(page);
   Memo_CallFieldScriptSettings->setObjectName(QStringLiteral("Memo_CallFieldScriptSettings"));
   Memo_CallFieldScriptSettings->setReadOnly(true);
@@ -469,8 +476,15 @@ void TCorvantiConfiguration2014ConfigurationForm::ShowReplicatorScripts(const TR
     auto* name = new QLabel(script.Name, line);
     name->setObjectName(QStringLiteral("Label_ReplicatorScript_%1").arg(index));
     name->setEnabled(script.Enabled);
+    TKeyPressPanel* test = NewLinkAction(line, false);
+    test->setObjectName(QStringLiteral("mActionReplicatorScriptTest_%1").arg(index));
+    SetActionCaption(test, Translate(QStringLiteral("Test")));
+    test->setFixedHeight(18);
+    const QString replicatorId = aRecord.ReplicatorId;
+    test->OnClick([this, replicatorId, index](TKeyPressPanel*) { TestScriptClick(replicatorId, index); });
     lineLayout->addWidget(image);
     lineLayout->addWidget(name, 1);
+    lineLayout->addWidget(test);
     layout->addWidget(line);
   }
 }
