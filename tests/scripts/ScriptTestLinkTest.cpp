@@ -109,6 +109,13 @@ TEST_F(ScriptTestLinkTest, TestLinksRunTheScriptsAndShowTheirErrors)
   ASSERT_NE(testWebPage, nullptr);
   ASSERT_NE(testFindWindow, nullptr);
   EXPECT_EQ(testWebPage->Caption(), QStringLiteral("Test"));
+  const QString pictures = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
+  if (!pictures.isEmpty()) {
+    mForm->resize(900, 640);
+    mForm->show();
+    QTest::qWait(50);
+    mForm->grab().save(QDir(pictures).filePath(QStringLiteral("script-test-links.png")));
+  }
 
   mDesktop->SetNextProcess(501);
   bool askedForValues = false;

@@ -15,10 +15,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-extern "C" {
-#include <xdo.h>
-}
-
 #include <map>
 #include <vector>
 
@@ -54,7 +50,6 @@ private:
 struct TX11DesktopAutomation::TState
 {
   Display* Connection = nullptr;
-  xdo_t* Xdo = nullptr;
   Window Root = 0;
   std::map<std::string, ::Atom> Atoms;
   std::vector<KeyCode> SpareKeys;       // key codes without symbols, found once
@@ -78,17 +73,12 @@ TX11DesktopAutomation::TX11DesktopAutomation(const QByteArray& aDisplayName) : m
     return;
   }
   mState->Root = DefaultRootWindow(mState->Connection);
-  mState->Xdo = xdo_new_with_opened_display(mState->Connection, name.constData(), 0);
-  if (mState->Xdo != nullptr)
-    mState->Xdo->quiet = 1;
 }
 
 TX11DesktopAutomation::~TX11DesktopAutomation()
 {
   if (mState->Connection != nullptr) {
     FinishInput();
-    if (mState->Xdo != nullptr)
-      xdo_free(mState->Xdo);
     XCloseDisplay(mState->Connection);
   }
   delete mState;
@@ -328,10 +318,21 @@ void TX11DesktopAutomation::SetForegroundWindow(TDesktopWindowHandle aWindow, in
     return;
   {
     TXErrorGuard guard(mState->Connection);
-    if (HasWindowManager() && mState->Xdo != nullptr) {
-      // The window manager decides; asking through _NET_ACTIVE_WINDOW is the polite way, and
-      // after a refusal the raise and the input focus are set directly as well.
-      xdo_activate_window(mState->Xdo, aWindow);
+    if (HasWindowManager()) {
+      // The window manager decides; asking through _NET_ACTIVE_WINDOW is the polite way (as a
+      // pager would, which window managers do not refuse), and after a refusal the raise and the
+      // input focus are set directly as well.
+      const QList<unsigned long> active = WindowListProperty(mState->Root, "_NET_ACTIVE_WINDOW");
+      XEvent request{};
+      request.xclient.type = ClientMessage;
+      request.xclient.window = aWindow;
+      request.xclient.message_type = InternAtom("_NET_ACTIVE_WINDOW");
+      request.xclient.format = 32;
+      request.xclient.data.l[0] = 2;
+      request.xclient.data.l[1] = CurrentTime;
+      request.xclient.data.l[2] = active.isEmpty() ? 0 : static_cast<long>(active.first());
+      XSendEvent(mState->Connection, mState->Root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                 &request);
       if (aAttempt > 1) {
         XRaiseWindow(mState->Connection, aWindow);
         XSetInputFocus(mState->Connection, aWindow, RevertToParent, CurrentTime);
@@ -400,8 +401,8 @@ unsigned char TX11DesktopAutomation::BindSpareKey(unsigned long aKeysym)
     if (mState->SpareKeys.empty())
       return 0;
   }
-  const KeyCode code = mState->SpareKeys.back();
-  mState->SpareKeys.pop_back();
+  const KeyCode code = mState->SpareKeys.front();
+  mState->SpareKeys.erase(mState->SpareKeys.begin());
   KeySym symbols[2] = {aKeysym, aKeysym};
   XChangeKeyboardMapping(mState->Connection, code, 2, symbols, 1);
   XSync(mState->Connection, False);
@@ -412,18 +413,27 @@ unsigned char TX11DesktopAutomation::BindSpareKey(unsigned long aKeysym)
 
 TX11DesktopAutomation::TKey TX11DesktopAutomation::KeyFor(unsigned long aKeysym)
 {
+  // The core map from the server, fresh on every call: this connection reads no events, so a
+  // cached map would miss layout changes.
   TKey key;
   XkbStateRec state{};
   XkbGetState(mState->Connection, XkbUseCoreKbd, &state);
-  int minimum = 0, maximum = 0;
+  int minimum = 0, maximum = 0, perKey = 0;
   XDisplayKeycodes(mState->Connection, &minimum, &maximum);
-  for (int level = 0; level < 2 && key.Code == 0; ++level)
-    for (int code = minimum; code <= maximum; ++code)
-      if (XkbKeycodeToKeysym(mState->Connection, static_cast<KeyCode>(code), state.group, level) == aKeysym) {
-        key.Code = static_cast<unsigned char>(code);
-        key.NeedsShift = level == 1;
-        break;
-      }
+  KeySym* map = XGetKeyboardMapping(mState->Connection, static_cast<KeyCode>(minimum), maximum - minimum + 1,
+                                    &perKey);
+  if (map != nullptr) {
+    // Core maps hold two levels per group, the groups one after the other.
+    const int first = perKey >= 2 * (state.group + 1) ? 2 * state.group : 0;
+    for (int level = 0; level < 2 && key.Code == 0; ++level)
+      for (int code = minimum; code <= maximum; ++code)
+        if (first + level < perKey && map[(code - minimum) * perKey + first + level] == aKeysym) {
+          key.Code = static_cast<unsigned char>(code);
+          key.NeedsShift = level == 1;
+          break;
+        }
+    XFree(map);
+  }
   if (key.Code == 0)
     key.Code = BindSpareKey(aKeysym);
   return key;

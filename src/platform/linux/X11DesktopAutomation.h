@@ -8,7 +8,7 @@
 
 // The desktop of an X server: windows from the window manager's stacking list (or, without a
 // window manager, the children of the root window), titles, _NET_WM_PID and /proc for the
-// process, the active window through _NET_ACTIVE_WINDOW and the input focus (libxdo), and
+// process, the active window through _NET_ACTIVE_WINDOW and the input focus, and
 // keyboard input through XTest. Keys whose symbol the current keymap lacks are bound for the run
 // to spare key codes and given back by FinishInput. Without a display every query answers
 // "nothing" and nothing is sent.
