@@ -1,6 +1,6 @@
 #include "mainwindow/ConfigurationForm.h"
 
-#include "mainwindow/KeyPressPanel.h"
+#include "widgets/KeyPressPanel.h"
 #include "platform/SystemIdentity.h"
 
 #include <QCloseEvent>

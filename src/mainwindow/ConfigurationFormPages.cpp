@@ -3,7 +3,7 @@
 #include "mainwindow/ConfigurationForm.h"
 
 #include "mainwindow/ConfigurationFormTexts.h"
-#include "mainwindow/KeyPressPanel.h"
+#include "widgets/KeyPressPanel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

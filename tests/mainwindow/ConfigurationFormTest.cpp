@@ -1,7 +1,7 @@
 #include "FormFixture.h"
 
 #include "QtPrinters.h"
-#include "mainwindow/KeyPressPanel.h"
+#include "widgets/KeyPressPanel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "mainwindow/PanelEx.h"
+#include "widgets/PanelEx.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "mainwindow/KeyPressPanel.h"
+#include "widgets/KeyPressPanel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,0 +1,22 @@
+#include "scripts/wizard/WizardStepScriptFrame.h"
+
+TWizardStepScriptFrame::TWizardStepScriptFrame(QWidget* aOwner, const TDatasourceFields& aDatasourceFields)
+    : TWizardStepFrame(aOwner), mDatasourceFields(aDatasourceFields)
+{}
+
+void TWizardStepScriptFrame::SetScriptRecord(const TScriptRecord& aScriptRecord)
+{
+  mScriptRecord = aScriptRecord;
+  ScriptRecordToControls();
+}
+
+TWizardStepFrame::TScriptRecord TWizardStepScriptFrame::ScriptRecord()
+{
+  ControlsToScriptRecord();
+  return mScriptRecord;
+}
+
+bool TWizardStepScriptFrame::FormKeyUp(int, Qt::KeyboardModifiers)
+{
+  return false;
+}
