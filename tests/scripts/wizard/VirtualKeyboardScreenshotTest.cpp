@@ -1,0 +1,84 @@
+#include "QtPrinters.h"
+
+#include "scripts/wizard/VirtualKeyboardFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Distinct colours in a picture: a blank or single-colour window has one or two.
+int DistinctColours(const QImage& aImage)
+{
+  QSet<QRgb> colours;
+  for (int y = 0; y < aImage.height(); y += 2)
+    for (int x = 0; x < aImage.width(); x += 2)
+      colours.insert(aImage.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+QString SaveFolder(const QTemporaryDir& aFallback)
+{
+  const QString folder = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
+  if (folder.isEmpty())
+    return aFallback.path();
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// Every idle key's face shows on the window: most of its area is the key's own dark body, not the
+// light background.
+void ExpectKeysVisible(const TVirtualKeyboardFrame& aFrame, const QImage& aPicture)
+{
+  for (const auto* key : aFrame.Keys()) {
+    int dark = 0, total = 0;
+    const QRect area = key->geometry();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x, ++total)
+        dark += QColor(aPicture.pixel(x, y)).lightness() < 110 ? 1 : 0;
+    EXPECT_GT(dark * 10, total * 6) << "key " << key->VirtualKey() << "/" << key->Modifier() << " at "
+                                    << area.x() << "," << area.y();
+  }
+}
+
+TEST(VirtualKeyboardScreenshotTest, BothLayoutsAreDrawn)
+{
+  QTemporaryDir fallback;
+  ASSERT_TRUE(fallback.isValid());
+  const QDir folder(SaveFolder(fallback));
+
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Keyboard"));
+  window.setStyleSheet(QString());
+  window.resize(TVirtualKeyboardFrame::KeyboardSize() + QSize(24, 24));
+  auto* keyboard = new TVirtualKeyboardFrame(&window);
+  keyboard->move(12, 12);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  for (const auto& [type, name] : {std::pair{eVirtualKeyboardTypeUnitedStates, "keyboard-united-states.png"},
+                                   std::pair{eVirtualKeyboardTypeGermanT2, "keyboard-german-t2.png"}}) {
+    keyboard->ComboBox_KeyboardTypes->setCurrentIndex(type);
+    // One key latched and the mouse over another, so all three faces are in the picture.
+    keyboard->FindKey(0, 162)->SetClicked(true);
+    QTest::mouseMove(keyboard->FindKey(65), QPoint(10, 10));
+    QTest::qWait(50);
+    const QImage picture = keyboard->grab().toImage();
+    ASSERT_TRUE(picture.save(folder.filePath(QString::fromLatin1(name))));
+    EXPECT_EQ(picture.size(), TVirtualKeyboardFrame::KeyboardSize());
+    EXPECT_GT(DistinctColours(picture), 40);
+    keyboard->FindKey(0, 162)->SetClicked(false);
+    QTest::mouseMove(&window, QPoint(2, 2));
+    QTest::qWait(20);
+    const QImage idle = keyboard->grab().toImage();
+    ExpectKeysVisible(*keyboard, idle);
+  }
+}
+
+} // namespace
