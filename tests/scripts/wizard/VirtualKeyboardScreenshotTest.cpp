@@ -1,12 +1,16 @@
 #include "QtPrinters.h"
 
 #include "scripts/wizard/VirtualKeyboardFrame.h"
+#include "scripts/wizard/WizardStepScriptKeystrokesFrame.h"
+#include "widgets/KeyPressPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +83,50 @@ TEST(VirtualKeyboardScreenshotTest, BothLayoutsAreDrawn)
     const QImage idle = keyboard->grab().toImage();
     ExpectKeysVisible(*keyboard, idle);
   }
+}
+
+TEST(VirtualKeyboardScreenshotTest, KeystrokesPageIsDrawn)
+{
+  QTemporaryDir fallback;
+  ASSERT_TRUE(fallback.isValid());
+  const QDir folder(SaveFolder(fallback));
+
+  TCorvanti2014CommunicationReplicatorDatasourceFieldRecordArray fields(1);
+  fields[0].FieldLabel = QStringLiteral("Company");
+  TWizardStepScriptKeystrokesFrame page(nullptr, fields);
+  page.Initialize();
+  page.resize(780, 460);
+  TCorvanti2014CommunicationReplicatorScriptRecord script;
+  script.ScriptType = eCorvanti2014CommunicationReplicatorScriptTypeFindApplication;
+  script.KeyStrokes = {{162, 70, {}},
+                       {0, 184, QStringLiteral("250ms")},
+                       {0, 185, QStringLiteral("$(Company)")},
+                       {0, 9, {}},
+                       {0, 193, QStringLiteral("#(Caller number)")},
+                       {0, 185, QStringLiteral("$(Mobile)")},
+                       {160 * 256 + 162, 83, {}},
+                       {18, 115, {}},
+                       {0, 13, {}}};
+  page.SetScriptRecord(script);
+  page.show();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  page.InitializeFocus();
+  // Wait for the cursor to be on, so it is in the picture.
+  for (int tick = 0; tick < 10 && !page.CursorVisible(); ++tick)
+    QTest::qWait(100);
+  const QImage picture = page.grab().toImage();
+  ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("keystrokes-page.png"))));
+  EXPECT_GT(DistinctColours(picture), 40);
+  // The chips are drawn inside the group box, on more than one row at this width.
+  const QList<QPoint>& positions = page.PressedKeySpacePositions();
+  ASSERT_EQ(positions.size(), script.KeyStrokes.size() + 1);
+  EXPECT_GT(positions.last().y(), positions.first().y());
+  const QRect list(page.Image_PressedKeys->mapTo(&page, QPoint(0, 0)), page.Image_PressedKeys->size());
+  EXPECT_TRUE(page.GroupBox_PressedKeys->geometry().contains(list));
+  EXPECT_FALSE(list.intersects(page.VirtualKeyboardFrame()->geometry()));
+  for (const auto* key : page.VirtualKeyboardExtraKeys())
+    EXPECT_FALSE(key->geometry().intersects(page.GroupBox_PressedKeys->geometry()));
 }
 
 } // namespace
