@@ -9,6 +9,17 @@ QString Translated(const std::function<QString(const QString&)>& aTranslate, con
 
 } // namespace
 
+int KeystrokeEditingVirtualKey(int aQtKey)
+{
+  switch (aQtKey) {
+  case Qt::Key_Backspace: return 8;
+  case Qt::Key_Left: return 37;
+  case Qt::Key_Right: return 39;
+  case Qt::Key_Delete: return 46;
+  default: return 0;
+  }
+}
+
 QString KeystrokeKeyName(quint32 aVirtualKey)
 {
   if ((aVirtualKey >= 48 && aVirtualKey <= 57) || (aVirtualKey >= 65 && aVirtualKey <= 91))

@@ -12,6 +12,10 @@ constexpr quint32 KeystrokePauseKey = 184;
 constexpr quint32 KeystrokeRecognitionFieldKey = 185;
 constexpr quint32 KeystrokeCallFieldKey = 193;
 
+// The virtual-key code of the keys that edit the keystroke list (Backspace 8, Left 37, Right 39,
+// Delete 46) for a Qt key; 0 for every other key.
+int KeystrokeEditingVirtualKey(int aQtKey);
+
 // Name of a Windows virtual-key code as the keystroke chips show it; the same in every keyboard
 // layout. Empty for codes without a name.
 QString KeystrokeKeyName(quint32 aVirtualKey);

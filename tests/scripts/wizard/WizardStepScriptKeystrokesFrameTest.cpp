@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -343,6 +344,51 @@ TEST(WizardStepScriptKeystrokesFrameTest, ScriptRecordRoundTripAndCursorBlink)
   page.Page->Panel_ActionFocus->clearFocus();
   QTest::qWait(600);
   EXPECT_FALSE(page.Page->CursorVisible());
+}
+
+// A window that does with released keys what the script wizard does: the editing keys go to the
+// visible keystrokes page.
+class TKeyForwardingWindow : public QWidget
+{
+public:
+  TWizardStepScriptKeystrokesFrame* Page = nullptr;
+  int Forwarded = 0;
+
+protected:
+  void keyReleaseEvent(QKeyEvent* aEvent) override
+  {
+    const int key = KeystrokeEditingVirtualKey(aEvent->key());
+    if (key != 0 && Page != nullptr && Page->FormKeyUp(key, aEvent->modifiers())) {
+      ++Forwarded;
+      return;
+    }
+    QWidget::keyReleaseEvent(aEvent);
+  }
+};
+
+TEST(WizardStepScriptKeystrokesFrameTest, ReleasedEditingKeysReachTheWindow)
+{
+  TKeyForwardingWindow window;
+  auto* page = new TWizardStepScriptKeystrokesFrame(&window, {});
+  window.Page = page;
+  page->Initialize();
+  page->setGeometry(0, 0, 780, 460);
+  window.resize(780, 460);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (const quint32 key : {65u, 66u, 67u})
+    QTest::mouseClick(page->VirtualKeyboardFrame()->FindKey(key), Qt::LeftButton);
+  ASSERT_TRUE(page->Panel_ActionFocus->hasFocus());
+  // Real key presses and releases on the focused list: the page leaves them to the window.
+  QTest::keyClick(page->Panel_ActionFocus, Qt::Key_Left);
+  QTest::keyClick(page->Panel_ActionFocus, Qt::Key_Backspace);
+  QTest::keyClick(page->Panel_ActionFocus, Qt::Key_Right);
+  QTest::keyClick(page->Panel_ActionFocus, Qt::Key_A); // not an editing key
+  EXPECT_EQ(window.Forwarded, 3);
+  EXPECT_EQ(KeyTexts(page->ScriptRecord().KeyStrokes), QStringList({Stroke(65), Stroke(67)}));
+  EXPECT_EQ(page->CursorIndex(), 2);
+  EXPECT_TRUE(page->Panel_ActionFocus->hasFocus()) << "arrow keys do not move the focus away";
 }
 
 } // namespace
