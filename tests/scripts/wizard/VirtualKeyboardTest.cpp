@@ -158,6 +158,7 @@ TEST(VirtualKeyboardTest, KeysSitWhereTheLayoutPutsThem)
       {US, {128, 170}, {188, 30}, eKeyTypeSingleText, " ", "", 32, 0},
       {US, {318, 170}, {42, 30}, eKeyTypeSingleTextForceLeft, "Alt Gr", "", 0, 18},
       {US, {438, 170}, {42, 30}, eKeyTypeSingleTextForceLeft, "Ctrl", "", 0, 163},
+      {US, {400, 170}, {36, 30}, eKeyTypeSingleIcon, "", "", 93, 0}, // the menu key, not a second Alt
       {US, {606, 170}, {62, 30}, eKeyTypeTextShiftText, "Ins", "0", 96, 0},
       {US, {670, 170}, {30, 30}, eKeyTypeTextShiftText, "Del", ".", 46, 0},
       {DE, {496, 2}, {30, 30}, eKeyTypeSingleText, "Druck", "", 42, 0},
@@ -337,6 +338,8 @@ TEST(KeystrokeTextTest, ActionTexts)
       {0, 96, "", "NumPad0"},
       {0, 123, "", "F12"},
       {0, 91, "", "["},
+      {0, 93, "", "Menu"},
+      {0, 226, "", "<"},
       {0, 250, "", ""},
   };
   const auto dutch = [](const QString& aText) {
