@@ -17,6 +17,7 @@
 #include "platform/RecognitionToolSettings.h"
 #include "platform/ServiceControl.h"
 #include "scripts/ScreenpopExecuter2014.h"
+#include "scripts/ScriptTestRun.h"
 #include "scripts/ScriptManager.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
@@ -93,14 +94,11 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mVESKApi->OnShowLogs([this](TVESKApi*) { ShowLogs(); });
   mVESKApi->OnStateChanged([this](TVESKApi*) { mConfigurationForm->VESKStateChanged(); });
   // 8: the screen-pop executor with the macro folder of downloaded macro libraries.
-  const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  mMacroFolder = QDir(dataHome).filePath(branding.Product + QStringLiteral("/scripts/"));
-  QDir().mkpath(mMacroFolder);
   mDesktopAutomation = mSettings.DesktopAutomation ? mSettings.DesktopAutomation
                                                    : std::shared_ptr<TDesktopAutomation>(NewSystemDesktopAutomation());
-  mScreenpopExecuter = std::make_unique<TScreenpopExecuter2014>(
-      *mDesktopAutomation, TScreenpopExecuter2014::ConfiguredMacroBaseUrl(), mWebapiClient->PinnedFingerprints());
-  mScreenpopExecuter->SetMacroFolder(mMacroFolder);
+  mScreenpopExecuter =
+      TScriptTestRun::NewExecuter(*mDesktopAutomation, mWebapiClient->PinnedFingerprints(), branding.Product);
+  mMacroFolder = mScreenpopExecuter->MacroFolder();
   mScreenpopExecuter->OnGetLanguageId(
       [this](TScreenpopExecuter2014*) { return static_cast<quint16>(CurrentLanguageId()); });
   mScreenpopExecuter->OnLog([this](TScreenpopExecuter2014*, const QString& aMessage) {
@@ -116,9 +114,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   TScreenpopExecuter2014::SetCallbackWindow(mMessageHandler.get());
   OnExecuteScript([this](const TCorvanti2014CommunicationReplicatorScriptRecord& aScript,
                          const TCorvanti2014CommunicationIdentifierValueRecordArray& aCallFields) {
-    TCorvanti2014CommunicationReplicatorScriptRecord prepared = aScript;
-    mScreenpopExecuter->PrepareScriptRecord(prepared, {}, aCallFields);
-    return mScreenpopExecuter->ExecutePopup(prepared);
+    return TScriptTestRun::Run(*mScreenpopExecuter, aScript, {}, aCallFields);
   });
   // 9
   mScriptManager = std::make_unique<TScriptManager>();
@@ -157,24 +153,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mStoreDatasourceSettingsLocal = false;
   mVESKLocalDatasourceSettings.clear();
   // 18
-  const QStringList& callFields = CallFieldIdentifiers();
-  const QStringList initialValues{QStringLiteral("0123456789"),
-                                  QStringLiteral("John Doe"),
-                                  QStringLiteral("100"),
-                                  QStringLiteral("Device 100"),
-                                  QStringLiteral("200"),
-                                  QStringLiteral("Support"),
-                                  FormatDateTimeText(NowDateTime()),
-                                  QString()};
-  for (qsizetype index = 0; index < callFields.size(); ++index)
-    mTestScriptCallFields.append({callFields.at(index), initialValues.value(index)});
-  TTestScriptValues stored{initialValues.at(0), initialValues.at(1), initialValues.at(2),
-                           initialValues.at(3), initialValues.at(4), initialValues.at(5)};
-  mToolSettings->LoadTestScriptValues(stored);
-  const QString storedValues[] = {stored.Number,     stored.NumberName, stored.Device,
-                                  stored.DeviceName, stored.DDI,        stored.DDIName};
-  for (int index = 0; index < 6; ++index)
-    mTestScriptCallFields[index].Value = storedValues[index];
+  mTestScriptCallFields = TScriptTestRun::TestCallFields(*mToolSettings);
   // 19
   mBrisolQueue.clear();
 }

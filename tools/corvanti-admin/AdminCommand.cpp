@@ -98,3 +98,12 @@ QString TAdminOptions::Value(const QString& aName, const QString& aDefault) cons
   const qsizetype index = mValueNames.lastIndexOf(aName);
   return index >= 0 ? mValues.at(index) : aDefault;
 }
+
+QStringList TAdminOptions::Values(const QString& aName) const
+{
+  QStringList values;
+  for (qsizetype index = 0; index < mValueNames.size(); ++index)
+    if (mValueNames.at(index) == aName)
+      values.append(mValues.at(index));
+  return values;
+}

@@ -39,6 +39,8 @@ public:
   const QString& Error() const { return mError; }
   bool Has(const QString& aName) const;
   QString Value(const QString& aName, const QString& aDefault = QString()) const;
+  // Every value of a repeated option, in the order given.
+  QStringList Values(const QString& aName) const;
   const QStringList& Positionals() const { return mPositionals; }
 
 private:
