@@ -8,7 +8,7 @@
 #include "core/ConfigurationFormBinding.h"
 #include "core/CorvantiConfiguration2014.h"
 #include "mainwindow/ConfigurationForm.h"
-#include "mainwindow/KeyPressPanel.h"
+#include "widgets/KeyPressPanel.h"
 
 #include <gtest/gtest.h>
 
