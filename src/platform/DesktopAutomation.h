@@ -12,6 +12,14 @@ using TDesktopWindowHandle = quint64;
 
 // The keyboard layouts a script's Windows virtual-key codes are read in. The OEM keys (186-192,
 // 219-222, 226) stand for other characters in each.
+// A window's icon as 32-bit ARGB pixels, row by row; empty when the window has none.
+struct TDesktopWindowIcon
+{
+  int Width = 0;
+  int Height = 0;
+  QList<quint32> Argb;
+};
+
 enum TDesktopKeyboardLayoutEnum { eDesktopKeyboardLayoutUnitedStates, eDesktopKeyboardLayoutGerman };
 
 // What the screen-pop executor needs of the user's desktop: the top-level windows, their titles
@@ -34,6 +42,14 @@ public:
   virtual bool HasOwnerWindow(TDesktopWindowHandle aWindow) = 0;
   // The title, cut at aMaxCharacters; std::nullopt when it cannot be read.
   virtual std::optional<QString> WindowTitle(TDesktopWindowHandle aWindow, int aMaxCharacters) = 0;
+  // The icon the window shows, the one nearest to aPreferredSize pixels when it has several;
+  // an empty icon when it has none or the backend cannot read icons.
+  virtual TDesktopWindowIcon WindowIcon(TDesktopWindowHandle aWindow, int aPreferredSize)
+  {
+    (void)aWindow;
+    (void)aPreferredSize;
+    return {};
+  }
   // Process id of the window's program; 0 when unknown.
   virtual qint64 WindowProcessId(TDesktopWindowHandle aWindow) = 0;
   // Full path of a process's executable; empty when it cannot be read.

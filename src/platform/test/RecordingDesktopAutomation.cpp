@@ -51,6 +51,12 @@ std::optional<QString> TRecordingDesktopAutomation::WindowTitle(TDesktopWindowHa
   return window->Title.left(aMaxCharacters);
 }
 
+TDesktopWindowIcon TRecordingDesktopAutomation::WindowIcon(TDesktopWindowHandle aWindow, int)
+{
+  const TWindow* window = Find(aWindow);
+  return window != nullptr ? window->Icon : TDesktopWindowIcon{};
+}
+
 qint64 TRecordingDesktopAutomation::WindowProcessId(TDesktopWindowHandle aWindow)
 {
   const TWindow* window = Find(aWindow);

@@ -24,6 +24,7 @@ public:
     bool Minimized = false;
     bool TitleReadable = true;
     bool AcceptsFocus = true;
+    TDesktopWindowIcon Icon;
   };
 
   // Windows in stacking order, the top first.
@@ -49,6 +50,7 @@ public:
   bool HasOwnerWindow(TDesktopWindowHandle aWindow) override;
   std::optional<QString> WindowTitle(TDesktopWindowHandle aWindow, int aMaxCharacters) override;
   qint64 WindowProcessId(TDesktopWindowHandle aWindow) override;
+  TDesktopWindowIcon WindowIcon(TDesktopWindowHandle aWindow, int aPreferredSize) override;
   QString ProcessImagePath(qint64 aProcessId) override { return mImagePaths.value(aProcessId); }
   TDesktopWindowHandle ForegroundWindow() override { return mForeground; }
   bool IsWindowMinimized(TDesktopWindowHandle aWindow) override;

@@ -1,7 +1,9 @@
 #include "scripts/wizard/WizardStepScriptFrame.h"
 
+#include "scripts/ScriptFileReader.h"
+
 TWizardStepScriptFrame::TWizardStepScriptFrame(QWidget* aOwner, const TDatasourceFields& aDatasourceFields)
-    : TWizardStepFrame(aOwner), mDatasourceFields(aDatasourceFields)
+    : TWizardStepFrame(aOwner), mDatasourceFields(aDatasourceFields), mScriptsFolder(::ScriptsFolder())
 {}
 
 void TWizardStepScriptFrame::SetScriptRecord(const TScriptRecord& aScriptRecord)

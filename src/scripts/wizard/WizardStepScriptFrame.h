@@ -30,6 +30,11 @@ public:
 
   const TDatasourceFields& DatasourceFields() const { return mDatasourceFields; }
 
+  // Folder of the predefined script files the page reads help texts and defaults from; the
+  // program's scripts folder unless set.
+  const QString& ScriptsFolder() const { return mScriptsFolder; }
+  void SetScriptsFolder(const QString& aFolder) { mScriptsFolder = aFolder; }
+
 protected:
   // Fill the controls from mScriptRecord / write the controls into mScriptRecord.
   virtual void ScriptRecordToControls() {}
@@ -37,4 +42,5 @@ protected:
 
   TScriptRecord mScriptRecord;
   TDatasourceFields mDatasourceFields;
+  QString mScriptsFolder;
 };
