@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
 
+#include "scripts/wizard/ScriptWizardForm.h"
 #include "scripts/wizard/VirtualKeyboardFrame.h"
 #include "scripts/wizard/WizardStepScriptKeystrokesFrame.h"
 #include "widgets/KeyPressPanel.h"
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +129,40 @@ TEST(VirtualKeyboardScreenshotTest, KeystrokesPageIsDrawn)
   EXPECT_FALSE(list.intersects(page.VirtualKeyboardFrame()->geometry()));
   for (const auto* key : page.VirtualKeyboardExtraKeys())
     EXPECT_FALSE(key->geometry().intersects(page.GroupBox_PressedKeys->geometry()));
+}
+
+TEST(VirtualKeyboardScreenshotTest, KeystrokesPageFitsTheScriptWizard)
+{
+  QTemporaryDir fallback;
+  ASSERT_TRUE(fallback.isValid());
+  const QDir folder(SaveFolder(fallback));
+
+  TCorvanti2014CommunicationReplicatorDatasourceFieldRecordArray fields(1);
+  fields[0].FieldLabel = QStringLiteral("Company");
+  TCorvanti2014CommunicationReplicatorScriptRecord script;
+  script.Name = QStringLiteral("Notepad");
+  script.ScriptType = eCorvanti2014CommunicationReplicatorScriptTypeFindApplication;
+  script.KeyStrokes = {{162, 78, {}}, {0, 193, QStringLiteral("#(Caller number)")}, {0, 13, {}}};
+  TCorvantiConfiguration2014ScriptWizardForm wizard;
+  wizard.PrepareUpdateScript(fields, script, true);
+  wizard.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+  QTest::qWait(50);
+  auto* page = qobject_cast<TWizardStepScriptKeystrokesFrame*>(wizard.VisibleFrame());
+  ASSERT_NE(page, nullptr);
+  const QImage picture = wizard.grab().toImage();
+  ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("script-wizard-keystrokes.png"))));
+  // Nothing of the page is cut off by the wizard's page area or hidden behind its buttons.
+  const QRect pageArea(QPoint(0, 0), wizard.Panel_Main->size());
+  const auto inPageArea = [&](const QWidget* aWidget) {
+    return pageArea.contains(QRect(aWidget->mapTo(wizard.Panel_Main, QPoint(0, 0)), aWidget->size()));
+  };
+  EXPECT_TRUE(inPageArea(page->VirtualKeyboardFrame()));
+  for (const auto* key : page->VirtualKeyboardExtraKeys())
+    EXPECT_TRUE(inPageArea(key));
+  EXPECT_TRUE(inPageArea(page->GroupBox_PressedKeys));
+  EXPECT_GE(page->Image_PressedKeys->height(), 2 * 24) << "room for two rows of chips at least";
+  EXPECT_EQ(page->PressedKeySpacePositions().size(), 4);
 }
 
 } // namespace
