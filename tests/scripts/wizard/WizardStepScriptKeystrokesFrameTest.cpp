@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -389,6 +390,22 @@ TEST(WizardStepScriptKeystrokesFrameTest, ReleasedEditingKeysReachTheWindow)
   EXPECT_EQ(KeyTexts(page->ScriptRecord().KeyStrokes), QStringList({Stroke(65), Stroke(67)}));
   EXPECT_EQ(page->CursorIndex(), 2);
   EXPECT_TRUE(page->Panel_ActionFocus->hasFocus()) << "arrow keys do not move the focus away";
+}
+
+TEST(WizardStepScriptKeystrokesFrameTest, ChoosingALayoutGivesUpTheFocus)
+{
+  TPage page({});
+  QComboBox* layouts = page.Keyboard().ComboBox_KeyboardTypes;
+  layouts->setFocus();
+  ASSERT_TRUE(layouts->hasFocus());
+  QTest::keyClick(layouts, Qt::Key_Down); // the keyboard way of choosing the next entry
+  EXPECT_EQ(page.Keyboard().KeyboardType(), eVirtualKeyboardTypeGermanT2);
+  EXPECT_FALSE(layouts->hasFocus());
+  EXPECT_TRUE(layouts->isEnabled());
+  // The new keys work on the page: Z of the German layout.
+  page.ClickKey(90);
+  EXPECT_EQ(page.Keys(), QStringList{Stroke(90)});
+  EXPECT_EQ(page.Keyboard().FindKey(90)->geometry().topLeft(), QPoint(216, 74));
 }
 
 } // namespace
