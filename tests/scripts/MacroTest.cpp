@@ -232,6 +232,61 @@ TEST_F(MacroTest, TheExampleMacroGetsItsThreeTextsAndLogsThroughTheCallback)
   EXPECT_EQ(mLog.size(), 1);
 }
 
+// The example macro's own parameters: the file's encoding and how many entries it keeps.
+TEST_F(MacroTest, TheExampleMacroKeepsItsFileInTheChosenEncodingAndLength)
+{
+  const struct
+  {
+    const char* Encoding;
+    QByteArray Expected; // after three calls from "caf\u00e9 1", "caf\u00e9 2", "caf\u00e9 3 \u20ac"
+  } cases[] = {
+      {"UTF-8", "\"Call fields\";\"Recognition fields\";\"Parameters\"\r\n"
+                "\"\"\"Caller name=caf\xC3\xA9 2\"\"\";\"\";\"P\"\r\n"
+                "\"\"\"Caller name=caf\xC3\xA9 3 \xE2\x82\xAC\"\"\";\"\";\"P\"\r\n"},
+      {"ISO-8859-1", "\"Call fields\";\"Recognition fields\";\"Parameters\"\r\n"
+                     "\"\"\"Caller name=caf\xE9 2\"\"\";\"\";\"P\"\r\n"
+                     "\"\"\"Caller name=caf\xE9 3 ?\"\"\";\"\";\"P\"\r\n"},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Encoding);
+    const QString logFile =
+        QDir(mOutput.path()).filePath(QLatin1String(entry.Encoding) + QStringLiteral(".csv"));
+    for (const QString& caller : {QStringLiteral("caf\u00e9 1"), QStringLiteral("caf\u00e9 2"),
+                                  QStringLiteral("caf\u00e9 3 \u20ac")}) {
+      // Prepared without fields the parameters keep their types; only the last call's text matters.
+      TScript script = MacroScript(QStringLiteral("CallLog.csd"),
+                                   {{QStringLiteral("LogFile"), logFile},
+                                    {QStringLiteral("MaxEntries"), 2},
+                                    {QStringLiteral("Encoding"), QLatin1String(entry.Encoding)}});
+      EXPECT_EQ(Run(script, {}, {{QStringLiteral("Caller name"), caller}}), QString());
+    }
+    // The parameters column differs per file; compare it as "P".
+    QByteArray content = Bytes(logFile);
+    const QByteArray parameters =
+        ";\"LogFile=" + logFile.toUtf8() + ",MaxEntries=2,Encoding=" + entry.Encoding + "\"";
+    content.replace(parameters, ";\"P\"");
+    EXPECT_EQ(content, entry.Expected);
+  }
+
+  // UTF-16: little endian with a byte order mark, one entry kept.
+  const QString logFile = QDir(mOutput.path()).filePath(QStringLiteral("utf16.csv"));
+  for (const QString& caller : {QStringLiteral("first"), QStringLiteral("\u20ac second")}) {
+    TScript script =
+        MacroScript(QStringLiteral("CallLog.csd"), {{QStringLiteral("LogFile"), logFile},
+                                                    {QStringLiteral("WriteHeader"), false},
+                                                    {QStringLiteral("MaxEntries"), 1},
+                                                    {QStringLiteral("Encoding"), QStringLiteral("UTF-16")}});
+    EXPECT_EQ(Run(script, {}, {{QStringLiteral("Caller name"), caller}}), QString());
+  }
+  const QByteArray content = Bytes(logFile);
+  ASSERT_TRUE(content.startsWith("\xFF\xFE"));
+  const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(content.constData() + 2),
+                                          (content.size() - 2) / 2);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("\"\"\"Caller name=\u20ac second\"\"\";\"\";")))
+      << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1);
+}
+
 TEST_F(MacroTest, TheMacrosErrorTextIsTheResultInTheUsersLanguage)
 {
   // A folder where the log file should be: the macro cannot write it.
