@@ -123,7 +123,10 @@ const QPixmap& TVirtualKeyboardKey::Face()
 
 QPixmap TVirtualKeyboardKey::MakeFace(TFaceEnum aFace) const
 {
-  QPixmap face(size());
+  // Drawn at the screen's pixel density, so the faces stay sharp on high-density screens.
+  const qreal ratio = devicePixelRatioF();
+  QPixmap face(size() * ratio);
+  face.setDevicePixelRatio(ratio);
   face.fill(Qt::transparent);
   QPainter painter(&face);
   painter.setRenderHint(QPainter::Antialiasing);
