@@ -58,6 +58,9 @@ void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
       [application](const QString& aId) { application->OpenReplicatorNameForm(aId); });
   form.OnOpenSynchronizationInfoForm(
       [application](const QString& aId) { application->OpenSynchronizationInfoForm(aId); });
+  form.OnOpenWizardFormScript([application](const QString& aId, int aScriptIndex) {
+    application->OpenWizardFormScript(aId, aScriptIndex);
+  });
   form.OnReplicatorDelete([application](const QString& aId) { application->DeleteIntegration(aId); });
   form.OnReplicatorEnable(
       [application](const QString& aId, bool aEnabled) { application->EnableIntegration(aId, aEnabled); });

@@ -113,6 +113,9 @@ public:
   void OpenReplicatorNameForm(const QString& aReplicatorId);
   void OpenSynchronizationInfoForm(const QString& aReplicatorId);
   void WizardFinished(const TCorvanti2014CommunicationCommandReplicatorInfoRecord& aRecord);
+  // Opens the script wizard for a new script (aScriptIndex < 0) of a recognition or of the
+  // holder of unlinked scripts, or for one of a recognition's scripts, and stores the result.
+  void OpenWizardFormScript(const QString& aReplicatorId, int aScriptIndex);
   void IntegrationStateChanged(const QString& aReplicatorId);
   void SetLocalDatasourceSettings(const QString& aText);
 
