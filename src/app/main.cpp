@@ -13,9 +13,21 @@
 int main(int argc, char* argv[])
 {
   QApplication application(argc, argv);
+  // Claimed before the main form exists: its start may sign in at once and block for seconds,
+  // and a second start in that time must still find this one.
   TSingleInstance instance;
-  if (instance.ActivateRunningInstance())
+  QString error;
+  switch (instance.Claim(error)) {
+  case TSingleInstance::TClaimResult::eHandedOver:
     return 0;
+  case TSingleInstance::TClaimResult::eFailed:
+    std::fprintf(stderr, "corvanti-config: %s\n", qPrintable(error));
+    return 1;
+  case TSingleInstance::TClaimResult::eClaimed:
+    if (!error.isEmpty())
+      std::fprintf(stderr, "corvanti-config: a second start cannot reach this one: %s\n", qPrintable(error));
+    break;
+  }
   // The sign-in form and the configuration form come and go; the program ends only when one of
   // them asks it to.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -23,14 +35,12 @@ int main(int argc, char* argv[])
   int result = 0;
   {
     TCorvantiConfiguration2014MainForm mainForm(QCoreApplication::arguments());
-    const QString error = instance.Listen();
-    if (!error.isEmpty())
-      std::fprintf(stderr, "corvanti-config: a second start cannot reach this one: %s\n", qPrintable(error));
     instance.OnActivate([&mainForm] {
       QCoreApplication::postEvent(&mainForm,
                                   new QEvent(static_cast<QEvent::Type>(MessageActivateApplication)));
     });
     result = QApplication::exec();
+    instance.OnActivate(nullptr);
   }
   return result;
 }

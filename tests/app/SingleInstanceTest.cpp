@@ -2,101 +2,251 @@
 #include "QtPrinters.h"
 
 #include "app/SingleInstance.h"
+#include "platform/RecognitionToolSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
-QString UniqueName()
-{
-  return QStringLiteral("corvanti-instance-test-") + QUuid::createUuid().toString(QUuid::Id128);
-}
+using TClaimResult = TSingleInstance::TClaimResult;
 
-TEST(SingleInstanceTest, ASecondStartAsksTheFirstToComeToTheFront)
+// A socket file with nobody behind it, as a killed program leaves it. With aListen the socket
+// listens but never accepts (a live instance that is busy); the descriptor is then returned.
+int BindSocket(const QString& aPath, bool aListen)
 {
-  const QString name = UniqueName();
-  TSingleInstance first(name);
-  EXPECT_FALSE(TSingleInstance(name).ActivateRunningInstance(200)) << "nobody listens yet";
-  ASSERT_EQ(first.Listen(), QString());
-  int activations = 0;
-  first.OnActivate([&] { ++activations; });
-  TSingleInstance second(name);
-  EXPECT_TRUE(second.ActivateRunningInstance());
-  QTRY_COMPARE_WITH_TIMEOUT(activations, 1, 5000);
-}
-
-TEST(SingleInstanceTest, ALeftOverSocketDoesNotBlockTheNextStart)
-{
-  // A program that was killed leaves its socket file behind, with nobody listening on it.
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString path = folder.filePath(QStringLiteral("instance"));
-  const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(stale, 0);
+  const int descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (descriptor < 0)
+    return -1;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  const QByteArray encoded = QFile::encodeName(path);
+  const QByteArray encoded = QFile::encodeName(aPath);
   std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
-  ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::close(stale);
-  ASSERT_TRUE(QFileInfo::exists(path));
-
-  EXPECT_FALSE(TSingleInstance(path).ActivateRunningInstance(200));
-  TSingleInstance next(path);
-  EXPECT_EQ(next.Listen(), QString());
-  EXPECT_TRUE(TSingleInstance(path).ActivateRunningInstance());
+  if (bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      (aListen && listen(descriptor, 4) != 0)) {
+    ::close(descriptor);
+    return -1;
+  }
+  if (!aListen) {
+    ::close(descriptor);
+    return 0;
+  }
+  return descriptor;
 }
 
-TEST(SingleInstanceTest, TheProgramRunsOnce)
+ino_t Inode(const QString& aPath)
 {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  const QString name = UniqueName();
-  environment.insert(QStringLiteral("CORVANTI_INSTANCE_NAME"), name);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("CORVANTI_SIGNIN_URL"),
-                     QStringLiteral("https://127.0.0.1:1/signin/api/"));
-  for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR", "CORVANTI_PIPE_DIR",
-                               "CORVANTI_SERVICE_RUN_DIR", "XDG_DATA_HOME"})
-    environment.insert(QLatin1String(variable), folder.path());
-  QProcess first;
-  first.setProcessEnvironment(environment);
-  first.setProcessChannelMode(QProcess::ForwardedChannels);
-  first.start(ProjectProgramPath(QStringLiteral("corvanti-config")), {});
-  ASSERT_TRUE(first.waitForStarted(10000));
-  // The first instance is up once it answers on its socket.
-  QTRY_VERIFY_WITH_TIMEOUT(
-      [&] {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        return probe.waitForConnected(100);
-      }(),
-      30000);
+  struct stat status{};
+  return ::stat(QFile::encodeName(aPath).constData(), &status) == 0 ? status.st_ino : 0;
+}
 
-  QProcess second;
-  second.setProcessEnvironment(environment);
-  second.start(ProjectProgramPath(QStringLiteral("corvanti-config")), {});
-  ASSERT_TRUE(second.waitForFinished(30000));
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0);
-  EXPECT_EQ(first.state(), QProcess::Running);
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { ASSERT_TRUE(mFolder.isValid()); }
+  QString SocketPath() const { return mFolder.filePath(QStringLiteral("instance")); }
+  QTemporaryDir mFolder;
+};
 
-  first.terminate();
-  EXPECT_TRUE(first.waitForFinished(10000));
+TEST_F(SingleInstanceTest, ASecondStartHandsOverToTheFirst)
+{
+  int activations = 0; // outlives the instance that counts into it
+  TSingleInstance first(SocketPath());
+  QString error;
+  ASSERT_EQ(first.Claim(error), TClaimResult::eClaimed);
+  EXPECT_EQ(error, QString());
+  first.OnActivate([&] { ++activations; });
+
+  TSingleInstance second(SocketPath());
+  EXPECT_EQ(second.Claim(error), TClaimResult::eHandedOver);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+  // The first one keeps its socket and answers the next start as well.
+  TSingleInstance third(SocketPath());
+  EXPECT_EQ(third.Claim(error), TClaimResult::eHandedOver);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 2; }, 5000));
+}
+
+TEST_F(SingleInstanceTest, ARequestBeforeTheMainFormExistsIsKept)
+{
+  TSingleInstance first(SocketPath());
+  QString error;
+  ASSERT_EQ(first.Claim(error), TClaimResult::eClaimed);
+  EXPECT_EQ(TSingleInstance(SocketPath()).Claim(error), TClaimResult::eHandedOver);
+  // The request is read while nobody has asked for it yet (the main form is still starting).
+  QTest::qWait(300);
+  int activations = 0;
+  auto unbind = qScopeGuard([&] { first.OnActivate(nullptr); });
+  first.OnActivate([&] { ++activations; });
+  EXPECT_EQ(activations, 1);
+}
+
+TEST_F(SingleInstanceTest, ALeftOverSocketDoesNotBlockTheNextStart)
+{
+  // A program that was killed leaves its socket file behind, with nobody listening on it.
+  ASSERT_EQ(BindSocket(SocketPath(), false), 0);
+  ASSERT_TRUE(QFileInfo::exists(SocketPath()));
+
+  TSingleInstance next(SocketPath());
+  QString error;
+  EXPECT_EQ(next.Claim(error), TClaimResult::eClaimed);
+  EXPECT_EQ(error, QString());
+  EXPECT_TRUE(TSingleInstance(SocketPath()).ActivateRunningInstance());
+}
+
+TEST_F(SingleInstanceTest, ALiveInstancesSocketIsNeverRemoved)
+{
+  // Another live instance holds the lock and listens, but is busy and accepts nothing yet.
+  QLockFile lock(SocketPath() + QStringLiteral(".lock"));
+  ASSERT_TRUE(lock.tryLock(0));
+  const int busy = BindSocket(SocketPath(), true);
+  ASSERT_GT(busy, 0);
+  const ino_t before = Inode(SocketPath());
+
+  TSingleInstance second(SocketPath());
+  QString error;
+  EXPECT_EQ(second.Claim(error), TClaimResult::eHandedOver);
+  EXPECT_EQ(Inode(SocketPath()), before);
+  // The request waits in the busy instance's socket.
+  const int accepted = accept(busy, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  char request[16] = {};
+  EXPECT_EQ(read(accepted, request, sizeof request - 1), 5);
+  EXPECT_STREQ(request, "4025\n");
+  ::close(accepted);
+  ::close(busy);
+}
+
+TEST_F(SingleInstanceTest, AnInstanceThatHoldsTheLockButNeverAnswersIsLeftAlone)
+{
+  QLockFile lock(SocketPath() + QStringLiteral(".lock"));
+  ASSERT_TRUE(lock.tryLock(0));
+  ASSERT_EQ(BindSocket(SocketPath(), false), 0); // nobody listens behind it
+  const ino_t before = Inode(SocketPath());
+
+  TSingleInstance second(SocketPath());
+  QString error;
+  EXPECT_EQ(second.Claim(error, 500), TClaimResult::eFailed);
+  EXPECT_TRUE(error.contains(SocketPath())) << error.toStdString();
+  EXPECT_EQ(Inode(SocketPath()), before) << "the holder's socket stays";
+}
+
+TEST_F(SingleInstanceTest, EndlessOrIdleClientsAreDropped)
+{
+  int activations = 0;
+  TSingleInstance first(SocketPath());
+  QString error;
+  ASSERT_EQ(first.Claim(error), TClaimResult::eClaimed);
+  first.OnActivate([&] { ++activations; });
+  QLocalSocket endless;
+  endless.connectToServer(SocketPath());
+  ASSERT_TRUE(endless.waitForConnected(2000));
+  endless.write(QByteArray(4096, 'x'));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return endless.state() == QLocalSocket::UnconnectedState; }, 5000));
+  QLocalSocket idle;
+  idle.connectToServer(SocketPath());
+  ASSERT_TRUE(idle.waitForConnected(2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return idle.state() == QLocalSocket::UnconnectedState; }, 10000));
+  // Still serving.
+  EXPECT_EQ(TSingleInstance(SocketPath()).Claim(error), TClaimResult::eHandedOver);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+}
+
+// --- The program itself ---------------------------------------------------------------------------
+
+class ProgramInstanceTest : public SingleInstanceTest
+{
+protected:
+  void SetUp() override
+  {
+    SingleInstanceTest::SetUp();
+    mEnvironment = QProcessEnvironment::systemEnvironment();
+    mEnvironment.insert(QStringLiteral("CORVANTI_INSTANCE_NAME"), SocketPath());
+    mEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    mEnvironment.insert(QStringLiteral("CORVANTI_SIGNIN_URL"), QStringLiteral("https://127.0.0.1:1/signin/api/"));
+    for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR", "CORVANTI_PIPE_DIR",
+                                 "CORVANTI_SERVICE_RUN_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+      mEnvironment.insert(QLatin1String(variable), mFolder.path());
+  }
+  void TearDown() override
+  {
+    for (QProcess* process : {&mFirst, &mSecond})
+      if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(10000);
+      }
+  }
+  void Start(QProcess& aProcess)
+  {
+    aProcess.setProcessEnvironment(mEnvironment);
+    aProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+    aProcess.start(ProjectProgramPath(QStringLiteral("corvanti-config")), {});
+  }
+  bool Answers() const
+  {
+    QLocalSocket probe;
+    probe.connectToServer(SocketPath());
+    return probe.waitForConnected(100);
+  }
+
+  QProcessEnvironment mEnvironment;
+  QProcess mFirst;
+  QProcess mSecond;
+};
+
+TEST_F(ProgramInstanceTest, TheProgramRunsOnce)
+{
+  Start(mFirst);
+  ASSERT_TRUE(mFirst.waitForStarted(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Answers(); }, 30000));
+
+  Start(mSecond);
+  ASSERT_TRUE(mSecond.waitForFinished(30000));
+  EXPECT_EQ(mSecond.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(mSecond.exitCode(), 0);
+  EXPECT_EQ(mFirst.state(), QProcess::Running);
+}
+
+TEST_F(ProgramInstanceTest, ASecondStartDuringTheAutomaticSignInHandsOver)
+{
+  // Stored credentials with remember-me: the first start signs in at once, against a sign-in
+  // server that takes the connection and never answers, so the first one stays in its sign-in.
+  for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR"})
+    qputenv(variable, QFile::encodeName(mFolder.path()));
+  TRecognitionToolSettings().SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("pw"));
+  for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR"})
+    qunsetenv(variable);
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  mEnvironment.insert(QStringLiteral("CORVANTI_SIGNIN_URL"),
+                      QStringLiteral("https://127.0.0.1:%1/signin/api/").arg(silent.serverPort()));
+
+  Start(mFirst);
+  ASSERT_TRUE(mFirst.waitForStarted(10000));
+  ASSERT_TRUE(silent.waitForNewConnection(30000)) << "the first start did not begin to sign in";
+  ASSERT_TRUE(Answers()) << "the first start must listen before it signs in";
+
+  // The token request waits up to 10 s; the second start is done long before that.
+  Start(mSecond);
+  ASSERT_TRUE(mSecond.waitForFinished(8000)) << "the second start kept running";
+  EXPECT_EQ(mSecond.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(mSecond.exitCode(), 0);
+  EXPECT_EQ(mFirst.state(), QProcess::Running);
+  EXPECT_TRUE(Answers()) << "the first one's socket must survive";
 }
 
 } // namespace
