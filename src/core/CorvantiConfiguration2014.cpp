@@ -248,8 +248,16 @@ void TCorvantiConfiguration2014::ActivateApplication()
   if (mLoginForm->isVisible()) {
     mLoginForm->raise();
     mLoginForm->activateWindow();
-  } else {
+  } else if (IsSignedIn()) {
     mConfigurationForm->Activate();
+  } else if (mSplashForm->isVisible()) {
+    mSplashForm->raise();
+  } else {
+    // Nobody is signed in, so the configuration form has nothing to show: the sign-in form is
+    // the program's window.
+    mLoginForm->ShowEx();
+    mLoginForm->raise();
+    mLoginForm->activateWindow();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -364,6 +365,14 @@ void TCorvantiConfiguration2014LoginForm::Image_CloseClick()
 {
   if (mCloseEvent)
     mCloseEvent();
+}
+
+// The form has no caption bar, but the window manager can still close it. Only hiding it would
+// leave a program with no window that a later start brings back in a wrong state.
+void TCorvantiConfiguration2014LoginForm::closeEvent(QCloseEvent* aEvent)
+{
+  aEvent->accept();
+  Image_CloseClick();
 }
 
 bool TCorvantiConfiguration2014LoginForm::eventFilter(QObject* aWatched, QEvent* aEvent)

@@ -55,7 +55,8 @@ public:
   void OnTranslate(TTranslateEvent aEvent) { mTranslateEvent = std::move(aEvent); }
   // Shows the allowed-characters warning; a plain warning box when unassigned.
   void OnWarning(TWarningEvent aEvent) { mWarningEvent = std::move(aEvent); }
-  // Closing through the close image.
+  // Closing through the close image or the window manager (a close button of a task bar or
+  // window list, Alt+F4): both end the program.
   void OnClose(TNotifyEvent aEvent) { mCloseEvent = std::move(aEvent); }
 
   // Controls, named as the form's designer names them.
@@ -88,6 +89,7 @@ public:
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  void closeEvent(QCloseEvent* aEvent) override;
   void mousePressEvent(QMouseEvent* aEvent) override;
   void mouseMoveEvent(QMouseEvent* aEvent) override;
   void mouseReleaseEvent(QMouseEvent* aEvent) override;
