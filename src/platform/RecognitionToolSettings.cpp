@@ -67,11 +67,14 @@ bool TRecognitionToolSettings::ClearStoredCredentials() const
   TRegistryStore store(TRegistryHive::eCurrentUser);
   if (!store.KeyExists(SettingsKey()))
     return false;
+  // A value that is not there is already cleared; one missing value must not keep the others
+  // (the password above all) stored.
+  bool cleared = true;
   for (const QString& name :
        {QStringLiteral("RememberMe"), QStringLiteral("Username"), QStringLiteral("Password")})
-    if (!store.DeleteValue(SettingsKey(), name).isEmpty())
-      return false;
-  return true;
+    if (store.ValueExists(SettingsKey(), name) && !store.DeleteValue(SettingsKey(), name).isEmpty())
+      cleared = false;
+  return cleared;
 }
 
 bool TRecognitionToolSettings::LoadLanguageId(quint32& aLanguageId) const
@@ -148,8 +151,13 @@ void TRecognitionToolSettings::SaveTestScriptValues(const TTestScriptValues& aVa
 QString TRecognitionToolSettings::SetOutlookExporterAutostart(const QString& aExecutablePath) const
 {
   TRegistryStore store(TRegistryHive::eCurrentUser);
-  if (!aExecutablePath.isEmpty())
+  if (!aExecutablePath.isEmpty()) {
+    // Asked after every list of recognitions; the hive is rewritten only when something changes.
+    QString stored;
+    if (store.ReadString(RunKey(), AutostartValueName(), stored).isEmpty() && stored == aExecutablePath)
+      return QString();
     return store.WriteString(RunKey(), AutostartValueName(), aExecutablePath);
+  }
   if (!store.KeyExists(RunKey()) || !store.ValueExists(RunKey(), AutostartValueName()))
     return QString();
   return store.DeleteValue(RunKey(), AutostartValueName());

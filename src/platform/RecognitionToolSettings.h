@@ -43,7 +43,8 @@ public:
   // In/out: left untouched where the stored value is missing or unreadable (see above).
   void LoadCredentials(bool& aRememberMe, QString& aUsername, QString& aPassword) const;
   void SaveCredentials(bool aRememberMe, const QString& aUsername, const QString& aPassword) const;
-  // True when the stored credentials were removed; the caller then empties its fields.
+  // Deletes "RememberMe", "Username" and "Password", each that is there; true when the key exists
+  // and none of them is left, and the caller then empties its fields.
   bool ClearStoredCredentials() const;
 
   bool LoadLanguageId(quint32& aLanguageId) const;

@@ -98,6 +98,28 @@ TEST_F(RecognitionToolSettingsTest, ClearingStoredCredentials)
   EXPECT_EQ(language, 1043u);
 }
 
+// Values stored by hand or by an older program may be missing; whichever one is, the rest goes.
+class ClearingWithAMissingValueTest : public RecognitionToolSettingsTest,
+                                      public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ClearingWithAMissingValueTest, ClearsTheOthers)
+{
+  mSettings.SaveCredentials(true, QStringLiteral("ann"), QStringLiteral("pw"));
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  ASSERT_EQ(store.DeleteValue(mSettings.SettingsKey(), QString::fromLatin1(GetParam())), QString());
+
+  EXPECT_TRUE(mSettings.ClearStoredCredentials());
+  for (const char* name : {"RememberMe", "Username", "Password"})
+    EXPECT_FALSE(store.ValueExists(mSettings.SettingsKey(), QString::fromLatin1(name))) << name;
+  EXPECT_TRUE(store.KeyExists(mSettings.SettingsKey()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ClearingWithAMissingValueTest,
+                         ::testing::Values("RememberMe", "Username", "Password"),
+                         [](const auto& aInfo) { return std::string(aInfo.param); });
+
 TEST_F(RecognitionToolSettingsTest, CookieExtraPassAndTestValues)
 {
   mSettings.SaveSessionCookie(QStringLiteral("cookie=abc"));
