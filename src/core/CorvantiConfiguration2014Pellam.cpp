@@ -9,6 +9,7 @@
 #include "communication/WebapiClient2018Error.h"
 #include "core/LogSanitizer.h"
 #include "core/ReplicatorListSort.h"
+#include "platform/ProgramProcesses.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
 #include "servicelink/VESKApi.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QThread>
 
 namespace {
@@ -593,16 +593,39 @@ void TCorvantiConfiguration2014::CheckOutlookExporter()
 void TCorvantiConfiguration2014::SetOutlookExporterState(bool aRun, bool aAutostart)
 {
   // The exporter reads a desktop mail store; it is not installed beside this program on systems
-  // without one, and then there is nothing to start or stop.
+  // without one, and then there is nothing to start. One copy is enough: the rule runs after
+  // every list, create and delete.
   const QString program = QDir(mSettings.ProgramFolder).filePath(QStringLiteral("OutlookExporter.exe"));
+  QStringList errors;
   if (aRun) {
     if (!QFileInfo::exists(program))
       return;
-    QProcess::startDetached(program, {});
-    if (aAutostart)
-      mToolSettings->SetOutlookExporterAutostart(QDir::toNativeSeparators(program));
-  } else if (aAutostart) {
-    mToolSettings->SetOutlookExporterAutostart(QString());
+    if (TProgramProcesses::Running(program).isEmpty()) {
+      const QString error = TProgramProcesses::StartDetached(program, {});
+      if (!error.isEmpty())
+        errors += error;
+    }
+    if (aAutostart) {
+      const QString error = mToolSettings->SetOutlookExporterAutostart(QDir::toNativeSeparators(program));
+      if (!error.isEmpty())
+        errors += QStringLiteral("Unable to register the autostart: ") + error;
+    }
+  } else {
+    for (const qint64 processId : TProgramProcesses::Running(program)) {
+      const QString error = TProgramProcesses::RequestEnd(processId);
+      if (!error.isEmpty())
+        errors += error;
+    }
+    if (aAutostart) {
+      const QString error = mToolSettings->SetOutlookExporterAutostart(QString());
+      if (!error.isEmpty())
+        errors += QStringLiteral("Unable to remove the autostart: ") + error;
+    }
+  }
+  for (const QString& error : errors) {
+    const QString line = QStringLiteral("OutlookExporter: ") + error;
+    Log(eCorvanti2014CommunicationLogTypePellam, line);
+    LocalLog(line);
   }
 }
 
