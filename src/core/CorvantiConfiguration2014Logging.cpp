@@ -34,15 +34,18 @@ void TCorvantiConfiguration2014::SendLog(const TCorvanti2014CommunicationCommand
 
 void TCorvantiConfiguration2014::FlushBrisolQueue()
 {
-  if (!BrisolBaseUrl().isEmpty()) {
-    for (auto& record : mBrisolQueue) {
-      record.UserGuid = mSignInResultRecord.UserGuid;
-      record.TenantGuid = mSignInResultRecord.TenantGuid;
-      record.Email = mSignInResultRecord.Email;
-      SendLog(record);
-    }
+  // The queue is taken first: sending a record may queue new ones (while nobody is signed in,
+  // or from the log event), and those must neither land in the list being walked nor be lost.
+  std::vector<TCorvanti2014CommunicationCommandLogRecord> queued;
+  queued.swap(mBrisolQueue);
+  if (BrisolBaseUrl().isEmpty())
+    return;
+  for (auto& record : queued) {
+    record.UserGuid = mSignInResultRecord.UserGuid;
+    record.TenantGuid = mSignInResultRecord.TenantGuid;
+    record.Email = mSignInResultRecord.Email;
+    SendLog(record);
   }
-  mBrisolQueue.clear();
 }
 
 void TCorvantiConfiguration2014::ClearBrisolQueue()

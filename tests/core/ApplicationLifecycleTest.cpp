@@ -1,0 +1,180 @@
+// The application object around the edges of a session: clearing stored credentials, the remote
+// log queue, and the helper program it starts and stops.
+#include "ApplicationFixture.h"
+#include "QtPrinters.h"
+#include "RawTlsServer.h"
+
+#include "core/LoginForm.h"
+#include "platform/ProgramProcesses.h"
+#include "platform/RecognitionToolSettings.h"
+#include "platform/SystemIdentity.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString UnreachableSigninUrl = QStringLiteral("https://127.0.0.1:1/signin/api/");
+
+QString StoredAutostart()
+{
+  const TRecognitionToolSettings settings;
+  QString value;
+  TRegistryStore(TRegistryHive::eCurrentUser)
+      .ReadString(TRecognitionToolSettings::RunKey(), settings.AutostartValueName(), value);
+  return value;
+}
+
+// --- Clearing stored credentials -----------------------------------------------------------------
+
+TEST_F(ApplicationTest, ClearStoredCredentialsFromTheMenuClearsEveryValueEvenWithOneMissing)
+{
+  const TRecognitionToolSettings settings;
+  settings.SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("secret"));
+  TRegistryStore store(TRegistryHive::eCurrentUser);
+  ASSERT_EQ(store.DeleteValue(settings.SettingsKey(), QStringLiteral("Username")), QString());
+
+  auto& application = NewApplication({}, UnreachableSigninUrl);
+  application.Start();
+  auto& login = application.LoginForm();
+  ASSERT_TRUE(login.isVisible());
+  login.SetUsername(QStringLiteral("typed@example.com"));
+  login.SetPassword(QStringLiteral("typed"));
+  const bool rememberMe = login.RememberMe();
+
+  login.MenuItem_ClearSignInData->trigger();
+
+  for (const char* name : {"RememberMe", "Username", "Password"})
+    EXPECT_FALSE(store.ValueExists(settings.SettingsKey(), QString::fromLatin1(name))) << name;
+  EXPECT_TRUE(login.Username().isEmpty());
+  EXPECT_TRUE(login.Password().isEmpty());
+  EXPECT_EQ(login.RememberMe(), rememberMe);
+}
+
+// --- Remote log queue ----------------------------------------------------------------------------
+
+// A token answer without "Email" is a session in which nobody counts as signed in: every record
+// sent is queued again. Taking the queue before walking it keeps those records, and keeps the
+// walk off a list that grows under it.
+TEST_F(ApplicationTest, RecordsQueuedAgainWhileTheQueueIsSentAreKept)
+{
+  TRawTlsServer raw;
+  const auto& harness = TVendorEnvironment::Instance().Harness();
+  ASSERT_EQ(raw.Start(harness.CertificateFile(QStringLiteral("localhost-chain.pem")), harness.KeyFile()),
+            QString());
+  raw.SetReply(200,
+               QStringLiteral(R"({"SecurityToken":"token-1","SecurityTokenExpirationTime":"2099-01-01 00:00:00",)"
+                              R"("BrisolHost":"localhost:%1","Host":"localhost:%1","UserGuid":"u-1"})")
+                   .arg(raw.Port())
+                   .toUtf8(),
+               "Content-Type: application/json\r\n");
+  auto& application = NewApplication({}, QStringLiteral("https://localhost:%1/signin/api/").arg(raw.Port()));
+  application.Start();
+  application.LoginForm().SetUsername(QStringLiteral("ann@example.com"));
+  application.LoginForm().SetPassword(QStringLiteral("secret"));
+  ASSERT_TRUE(application.SignIn(true));
+  ASSERT_TRUE(application.SignInResult().Email.isEmpty());
+  ASSERT_FALSE(application.BrisolBaseUrl().isEmpty());
+  EXPECT_GE(application.BrisolQueueCount(), 1) << "the token answer is still queued";
+  while (application.BrisolQueueCount() < 8)
+    application.Log(eCorvanti2014CommunicationLogTypeLumo, QStringLiteral("line"));
+  mRemoteLogs.clear();
+
+  application.FlushBrisolQueue();
+
+  EXPECT_EQ(application.BrisolQueueCount(), 8);
+  EXPECT_EQ(mRemoteLogs.size(), 8) << "each record was handed on once";
+}
+
+// --- The Outlook exporter rule -------------------------------------------------------------------
+
+TCorvanti2014CommunicationCommandReplicatorInfoRecord Recognition(const QString& aName, const QString& aType)
+{
+  TCorvanti2014CommunicationCommandReplicatorInfoRecord record;
+  record.ApplicationName = aName;
+  record.DatasourceType = aType;
+  record.DatasourceSettings = {{QStringLiteral("AddressBookEntryIdsDelimited"), QString()}};
+  record.AutoUpdateFlags = QStringLiteral("day");
+  record.NumberSettings = {{QStringLiteral("AreaCode"), QStringLiteral("20")},
+                           {QStringLiteral("CountryCode"), QStringLiteral("31")}};
+  return record;
+}
+
+class OutlookExporterTest : public ApplicationTest
+{
+protected:
+  void SetUp() override
+  {
+    ApplicationTest::SetUp();
+    mExporter = QDir(mFolder->path()).filePath(QStringLiteral("program/OutlookExporter.exe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OUTLOOK_EXPORTER_STANDIN), mExporter));
+  }
+  void TearDown() override
+  {
+    // Whatever the test left running ends with it.
+    for (const qint64 processId : TProgramProcesses::Running(mExporter))
+      TProgramProcesses::RequestEnd(processId);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TProgramProcesses::Running(mExporter).isEmpty(); }, 10000));
+    ApplicationTest::TearDown();
+  }
+  QString mExporter;
+};
+
+TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerExists)
+{
+  const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
+  auto& application = NewApplication();
+  application.Start();
+  SignInInteractively(user);
+  EXPECT_TRUE(TProgramProcesses::Running(mExporter).isEmpty()) << "no Outlook recognition yet";
+
+  application.CreateIntegration(Recognition(QStringLiteral("Mail"), QStringLiteral("outlook exporter")));
+  ASSERT_EQ(application.ReplicatorCount(), 1);
+  const auto created = application.ReplicatorList().front();
+  ASSERT_EQ(created.CreatorComputerName, TSystemIdentity::ComputerName());
+  QList<qint64> running = TProgramProcesses::Running(mExporter);
+  EXPECT_EQ(running.size(), 1);
+  EXPECT_EQ(StoredAutostart(), QDir::toNativeSeparators(mExporter));
+
+  // The rule runs again after every list, create and delete; the one copy stays the one copy.
+  application.RequestReplicatorList();
+  application.RequestReplicatorList();
+  application.CreateIntegration(Recognition(QStringLiteral("Text"), QStringLiteral("csv/text file")));
+  ASSERT_EQ(application.ReplicatorCount(), 2);
+  EXPECT_EQ(TProgramProcesses::Running(mExporter), running);
+
+  application.DeleteIntegration(created.ReplicatorId);
+  ASSERT_EQ(application.ReplicatorCount(), 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return TProgramProcesses::Running(mExporter).isEmpty(); }, 10000));
+  EXPECT_EQ(StoredAutostart(), QString());
+  for (const QString& line : mRemoteLogs)
+    EXPECT_FALSE(line.startsWith(QStringLiteral("OutlookExporter: "))) << line.toStdString();
+}
+
+TEST_F(OutlookExporterTest, FailuresToStartOrRegisterAreLogged)
+{
+  const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
+  auto& application = NewApplication();
+  application.Start();
+  SignInInteractively(user);
+  // An exporter that cannot be run, and a settings store that cannot be written.
+  ASSERT_TRUE(QFile::setPermissions(mExporter, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  const QString blocker = QDir(mFolder->path()).filePath(QStringLiteral("not-a-folder"));
+  QFile file(blocker);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  qputenv("CORVANTI_REGISTRY_DIR", QFile::encodeName(blocker + QStringLiteral("/registry")));
+
+  application.CreateIntegration(Recognition(QStringLiteral("Mail"), QStringLiteral("outlook exporter")));
+  ASSERT_EQ(application.ReplicatorCount(), 1);
+
+  EXPECT_TRUE(TProgramProcesses::Running(mExporter).isEmpty());
+  const QStringList failures = mRemoteLogs.filter(QStringLiteral("OutlookExporter: "));
+  ASSERT_EQ(failures.size(), 2) << mRemoteLogs.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(failures.at(0).contains(mExporter)) << failures.at(0).toStdString();
+  EXPECT_TRUE(failures.at(1).contains(QStringLiteral("autostart"))) << failures.at(1).toStdString();
+}
+
+} // namespace
