@@ -123,8 +123,11 @@ void TWizardStepScriptCSDParamsFrame::BuildParameterControls()
       if (definition.PresentationType == eCorvanti2014CommunicationCSDParamPresentationTypeEdit ||
           definition.PresentationType == eCorvanti2014CommunicationCSDParamPresentationTypeEditPassword) {
         auto* edit = new QLineEdit(shown, Panel_Arguments);
-        if (definition.PresentationType == eCorvanti2014CommunicationCSDParamPresentationTypeEditPassword)
+        if (definition.PresentationType == eCorvanti2014CommunicationCSDParamPresentationTypeEditPassword) {
           edit->setEchoMode(QLineEdit::Password);
+          // Masked with "*" rather than the style's dot.
+          edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+        }
         connect(edit, &QLineEdit::textChanged, this, [this] { StateChanged(); });
         control = edit;
       } else {

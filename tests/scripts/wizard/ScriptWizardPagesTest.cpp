@@ -272,6 +272,8 @@ TEST(CSDParamsPageTest, BuildsOneRowPerDefinitionAndReadsThemBack)
   EXPECT_EQ(154, edits.at(0)->x());
   EXPECT_EQ(571, edits.at(0)->width());
   EXPECT_EQ(QLineEdit::Password, edits.at(1)->echoMode());
+  edits.at(1)->setText(QStringLiteral("pw"));
+  EXPECT_EQ(QStringLiteral("**"), edits.at(1)->displayText());
   EXPECT_EQ(52, edits.at(1)->y());
   const auto lists = page->Panel_Arguments->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly);
   ASSERT_EQ(2, lists.size());
