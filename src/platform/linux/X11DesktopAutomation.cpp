@@ -15,6 +15,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -234,6 +235,57 @@ std::optional<QString> TX11DesktopAutomation::WindowTitle(TDesktopWindowHandle a
     }
   }
   return title->left(aMaxCharacters);
+}
+
+TDesktopWindowIcon TX11DesktopAutomation::WindowIcon(TDesktopWindowHandle aWindow, int aPreferredSize)
+{
+  TDesktopWindowIcon icon;
+  if (!HasDesktop())
+    return icon;
+  TXErrorGuard guard(mState->Connection);
+  // _NET_WM_ICON: width, height, then width x height ARGB pixels, repeated per size. Another
+  // program wrote it, so every size is checked against what is really there; icons above 256 x 256
+  // are not read (the list only needs a small one).
+  constexpr long MaxItems = 4 * (2 + 256 * 256);
+  ::Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(mState->Connection, aWindow, InternAtom("_NET_WM_ICON"), 0, MaxItems, False, XA_CARDINAL,
+                         &type, &format, &count, &remaining, &data) != Success ||
+      data == nullptr)
+    return icon;
+  if (format == 32 && type == XA_CARDINAL) {
+    // Format 32 items arrive as longs, whatever their size.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    unsigned long offset = 0;
+    unsigned long best = 0, bestWidth = 0, bestHeight = 0;
+    long bestDistance = -1;
+    while (offset + 2 <= count) {
+      const unsigned long width = items[offset], height = items[offset + 1];
+      if (width == 0 || height == 0 || width > 256 || height > 256 || width * height > count - offset - 2)
+        break;
+      const long side = static_cast<long>(std::max(width, height));
+      // The nearest size, a larger one winning a tie (scaling down looks better than up).
+      const long distance = side >= aPreferredSize ? 2 * (side - aPreferredSize) : 2 * (aPreferredSize - side) + 1;
+      if (bestDistance < 0 || distance < bestDistance) {
+        bestDistance = distance;
+        best = offset + 2;
+        bestWidth = width;
+        bestHeight = height;
+      }
+      offset += 2 + width * height;
+    }
+    if (bestDistance >= 0) {
+      icon.Width = static_cast<int>(bestWidth);
+      icon.Height = static_cast<int>(bestHeight);
+      icon.Argb.reserve(static_cast<qsizetype>(bestWidth * bestHeight));
+      for (unsigned long index = 0; index < bestWidth * bestHeight; ++index)
+        icon.Argb.append(static_cast<quint32>(items[best + index] & 0xFFFFFFFFul));
+    }
+  }
+  XFree(data);
+  return icon;
 }
 
 qint64 TX11DesktopAutomation::WindowProcessId(TDesktopWindowHandle aWindow)

@@ -27,6 +27,7 @@ public:
   bool HasOwnerWindow(TDesktopWindowHandle aWindow) override;
   std::optional<QString> WindowTitle(TDesktopWindowHandle aWindow, int aMaxCharacters) override;
   qint64 WindowProcessId(TDesktopWindowHandle aWindow) override;
+  TDesktopWindowIcon WindowIcon(TDesktopWindowHandle aWindow, int aPreferredSize) override;
   QString ProcessImagePath(qint64 aProcessId) override;
   TDesktopWindowHandle ForegroundWindow() override;
   bool IsWindowMinimized(TDesktopWindowHandle aWindow) override;
