@@ -224,6 +224,7 @@ private:
   void CheckToken();
   bool IsSignedIn() const { return !mSignInResultRecord.Email.isEmpty(); }
   void SelectAfterUpdate(const QString& aReplicatorId);
+  void MarkPending(const QString& aReplicatorId);
   void ReplaceLocalSettings(const QString& aReplicatorId, const QString& aSettings);
   QString ListUrl() const;
   QString SanitizedForLog(const QString& aText) const;

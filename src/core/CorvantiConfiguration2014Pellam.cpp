@@ -427,16 +427,22 @@ void TCorvantiConfiguration2014::SynchronizeIntegration(const QString& aReplicat
     mConfigurationForm->ReplicatorSynchronizationMessage(aReplicatorId, error);
     return;
   }
-  mVESKApi->SimulatedProgressEvent(aReplicatorId, QStringLiteral("Pending"), QString(), QString(), 0, 0);
+  MarkPending(aReplicatorId);
   mSecondsUntilCheckScheduler = 1;
   AdjustReplicatorListCountdown(2);
+}
+
+void TCorvantiConfiguration2014::MarkPending(const QString& aReplicatorId)
+{
+  // Nothing is counted yet: -1 records and -1 percent, so the state line shows no progress figures.
+  mVESKApi->SimulatedProgressEvent(aReplicatorId, QStringLiteral("Pending"), QString(), QString(), -1, -1);
 }
 
 void TCorvantiConfiguration2014::CheckSchedulerAndMarkPending(const QString& aReplicatorId)
 {
   SendToVESK(TVESKApi::CheckSchedulerMessage(), true);
   if (!aReplicatorId.isEmpty())
-    mVESKApi->SimulatedProgressEvent(aReplicatorId, QStringLiteral("Pending"), QString(), QString(), 0, 0);
+    MarkPending(aReplicatorId);
 }
 
 void TCorvantiConfiguration2014::EnableScript(const QString& aReplicatorId, int aScriptIndex, bool aEnabled)

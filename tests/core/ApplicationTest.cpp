@@ -338,6 +338,7 @@ TEST_F(ApplicationTest, CreateSortRenameEnableSynchronizeAndDelete)
   EXPECT_EQ(application.ReplicatorInfoRecord(lastId).ApplicationName, QStringLiteral("alpha"));
   EXPECT_EQ(application.VESKApi().GetVESKIntegrationProgressInfo(lastId).TaskStatus,
             QStringLiteral("Pending"));
+  EXPECT_EQ(application.VESKApi().GetVESKIntegrationProgressInfo(lastId).ProgressInfoProgress, -1);
   EXPECT_EQ(CountSent(mPipeSent, QStringLiteral("CheckScheduler"), true), 3);
 
   // Rename through the name dialog: the update goes out as ApplicationName.
@@ -360,8 +361,11 @@ TEST_F(ApplicationTest, CreateSortRenameEnableSynchronizeAndDelete)
   application.SynchronizeIntegration(betaId);
   EXPECT_EQ(application.SecondsUntilCheckScheduler(), 1);
   EXPECT_EQ(application.SecondsUntilRequestReplicatorList(), 2);
-  EXPECT_EQ(application.VESKApi().GetVESKIntegrationProgressInfo(betaId).TaskStatus,
-            QStringLiteral("Pending"));
+  // Waiting counts nothing yet: no record count and no percentage, not zero of each.
+  const TVESKIntegrationProgressInfoRecord pending = application.VESKApi().GetVESKIntegrationProgressInfo(betaId);
+  EXPECT_EQ(pending.TaskStatus, QStringLiteral("Pending"));
+  EXPECT_EQ(pending.ProgressInfoProgress, -1);
+  EXPECT_EQ(pending.ProgressInfoPercentage, -1.0);
 
   application.DeleteIntegration(betaId);
   EXPECT_EQ(application.ReplicatorCount(), 2);
