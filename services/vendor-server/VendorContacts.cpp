@@ -81,6 +81,8 @@ private:
   QString Open();
   bool Execute(const char* aSql);
   std::int64_t Count(const QString& aTenantGuid, const QString& aIntegrationGuid);
+  QString FinishRun(const TVendorDatabase::TUser& aUser, const TVendorDatabase::TIntegration& aIntegration,
+                    const QString& aSyncId, bool aCompleted, const QString& aRemark, std::int64_t aNow);
 
   TVendorDatabase& mDatabase;
   sqlite3* mConnection = nullptr;
@@ -119,6 +121,44 @@ std::int64_t TContactStore::Count(const QString& aTenantGuid, const QString& aIn
   count.Bind(1, aTenantGuid);
   count.Bind(2, aIntegrationGuid);
   return sqlite3_step(count.Handle) == SQLITE_ROW ? sqlite3_column_int64(count.Handle, 0) : 0;
+}
+
+// Inside the caller's transaction.
+QString TContactStore::FinishRun(const TVendorDatabase::TUser& aUser,
+                                 const TVendorDatabase::TIntegration& aIntegration, const QString& aSyncId,
+                                 bool aCompleted, const QString& aRemark, std::int64_t aNow)
+{
+  // A completed run keeps only its own rows; a failed one removes its own.
+  TStatement remove(mConnection, aCompleted ? "DELETE FROM contacts WHERE tenant_guid = ?1 AND "
+                                              "integration_guid = ?2 AND sync_id <> ?3"
+                                            : "DELETE FROM contacts WHERE tenant_guid = ?1 AND "
+                                              "integration_guid = ?2 AND sync_id = ?3");
+  remove.Bind(1, aUser.TenantGuid);
+  remove.Bind(2, aIntegration.Guid);
+  remove.Bind(3, aSyncId);
+  if (sqlite3_step(remove.Handle) != SQLITE_DONE)
+    return QStringLiteral("The contact set could not be replaced");
+  // The run's outcome on the recognition: what the list shows and what the schedule follows.
+  const std::int64_t interval = IntervalSeconds(aIntegration.Settings);
+  TStatement finish(mConnection,
+                    aCompleted
+                        ? "UPDATE integrations SET task_status = 'Completed', last_update_remark = '', "
+                          "last_update_finished_utc = ?1, synchronized_utc = ?1, next_update_utc = ?2, "
+                          "record_count = ?3 WHERE tenant_guid = ?4 AND user_guid = ?5 AND guid = ?6"
+                        : "UPDATE integrations SET task_status = 'Failed', last_update_remark = ?7, "
+                          "last_update_finished_utc = ?1, next_update_utc = ?2 "
+                          "WHERE tenant_guid = ?4 AND user_guid = ?5 AND guid = ?6");
+  sqlite3_bind_int64(finish.Handle, 1, aNow);
+  sqlite3_bind_int64(finish.Handle, 2, interval > 0 ? aNow + interval : 0);
+  sqlite3_bind_int64(finish.Handle, 3, Count(aUser.TenantGuid, aIntegration.Guid));
+  finish.Bind(4, aUser.TenantGuid);
+  finish.Bind(5, aUser.Guid);
+  finish.Bind(6, aIntegration.Guid);
+  if (!aCompleted)
+    finish.Bind(7, aRemark);
+  if (sqlite3_step(finish.Handle) != SQLITE_DONE)
+    return QStringLiteral("The integration could not be updated");
+  return QString();
 }
 
 std::optional<TVendorDatabase::TUser> TContactStore::Authorize(const httplib::Request& aRequest,
@@ -211,12 +251,7 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
       ok = sqlite3_step(insert.Handle) == SQLITE_DONE;
       ++stored;
     }
-    if (!ok || !Execute("COMMIT")) {
-      Execute("ROLLBACK");
-      AnswerError(aResponse, 500, QStringLiteral("The contacts could not be stored"));
-      return;
-    }
-    if (integration->TaskStatus != QLatin1String("Active")) {
+    if (ok && integration->TaskStatus != QLatin1String("Active")) {
       TStatement start(mConnection,
                        "UPDATE integrations SET task_status = 'Active', last_update_started_utc = ?1 "
                        "WHERE tenant_guid = ?2 AND user_guid = ?3 AND guid = ?4");
@@ -224,42 +259,27 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
       start.Bind(2, user->TenantGuid);
       start.Bind(3, user->Guid);
       start.Bind(4, integration->Guid);
-      sqlite3_step(start.Handle);
+      ok = sqlite3_step(start.Handle) == SQLITE_DONE;
+    }
+    if (!ok || !Execute("COMMIT")) {
+      Execute("ROLLBACK");
+      AnswerError(aResponse, 500, QStringLiteral("The contacts could not be stored"));
+      return;
     }
   } else {
     const bool completed = body->StringMember(u"Status") == QLatin1String("Completed");
-    // A completed run keeps only its own rows; a failed one removes its own.
-    TStatement remove(mConnection, completed ? "DELETE FROM contacts WHERE tenant_guid = ?1 AND "
-                                               "integration_guid = ?2 AND sync_id <> ?3"
-                                             : "DELETE FROM contacts WHERE tenant_guid = ?1 AND "
-                                               "integration_guid = ?2 AND sync_id = ?3");
-    remove.Bind(1, user->TenantGuid);
-    remove.Bind(2, integration->Guid);
-    remove.Bind(3, syncId);
-    if (sqlite3_step(remove.Handle) != SQLITE_DONE) {
-      AnswerError(aResponse, 500, QStringLiteral("The contact set could not be replaced"));
+    // Replacing the set and stamping the recognition stand or fall together: a failure anywhere
+    // leaves the earlier set and the recognition as they were.
+    if (!Execute("BEGIN IMMEDIATE")) {
+      AnswerError(aResponse, 503, QStringLiteral("The contact store is busy"));
       return;
     }
-    // The run's outcome on the recognition: what the list shows and what the schedule follows.
-    const std::int64_t interval = IntervalSeconds(integration->Settings);
-    TStatement finish(mConnection,
-                      completed
-                          ? "UPDATE integrations SET task_status = 'Completed', last_update_remark = '', "
-                            "last_update_finished_utc = ?1, synchronized_utc = ?1, next_update_utc = ?2, "
-                            "record_count = ?3 WHERE tenant_guid = ?4 AND user_guid = ?5 AND guid = ?6"
-                          : "UPDATE integrations SET task_status = 'Failed', last_update_remark = ?7, "
-                            "last_update_finished_utc = ?1, next_update_utc = ?2 "
-                            "WHERE tenant_guid = ?4 AND user_guid = ?5 AND guid = ?6");
-    sqlite3_bind_int64(finish.Handle, 1, now);
-    sqlite3_bind_int64(finish.Handle, 2, interval > 0 ? now + interval : 0);
-    sqlite3_bind_int64(finish.Handle, 3, Count(user->TenantGuid, integration->Guid));
-    finish.Bind(4, user->TenantGuid);
-    finish.Bind(5, user->Guid);
-    finish.Bind(6, integration->Guid);
-    if (!completed)
-      finish.Bind(7, body->StringMember(u"Remark").left(1000));
-    if (sqlite3_step(finish.Handle) != SQLITE_DONE) {
-      AnswerError(aResponse, 500, QStringLiteral("The integration could not be updated"));
+    const QString finishError = FinishRun(*user, *integration, syncId, completed,
+                                          body->StringMember(u"Remark").left(1000), now);
+    if (!finishError.isEmpty() || !Execute("COMMIT")) {
+      Execute("ROLLBACK");
+      AnswerError(aResponse, 500,
+                  finishError.isEmpty() ? QStringLiteral("The contact set could not be replaced") : finishError);
       return;
     }
   }

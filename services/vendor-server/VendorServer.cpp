@@ -537,7 +537,11 @@ void TVendorServer::Progress(const httplib::Request& aRequest, httplib::Response
     inner.Key(u"ProgressInfo");
     inner.BeginObject();
     inner.Member(u"Status", integration->TaskStatus);
-    inner.MemberInteger(u"Progress", integration->RecordCount < 0 ? 0 : integration->RecordCount);
+    // A waiting run has counted nothing yet; a missing count reads as -1 on the other side.
+    if (integration->RecordCount >= 0 && integration->TaskStatus != QLatin1String("Pending"))
+      inner.MemberInteger(u"Progress", integration->RecordCount);
+    if (integration->TaskStatus == QLatin1String("Failed"))
+      inner.Member(u"FailReason", integration->LastUpdateRemark);
     inner.EndObject();
   }
   inner.EndObject();

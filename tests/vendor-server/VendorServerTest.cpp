@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <thread>
 #include <vector>
 
@@ -355,6 +357,92 @@ TEST_F(VendorServerTest, ConcurrentCreatesAllLand)
   }
   EXPECT_EQ(ids.size(), Count);
   EXPECT_EQ(names.size(), Count);
+}
+
+// The synchronization service's upload: batches of one run, then a final report. A final report
+// that fails part-way must leave the earlier set and the recognition as they were.
+TEST_F(VendorServerTest, ContactRunIsReplacedInOneTransaction)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  const QString base = gServer->Url() + QStringLiteral("api/integration");
+  const QString guid = QStringLiteral("0f0f0f0f-1111-2222-3333-444444444444");
+  NewClient().Post(base, token, CreateCommand(guid, QStringLiteral("Contacts")), 10000);
+  const QString contactsUrl = gServer->Url() + QStringLiteral("api/contacts");
+  const auto upload = [&](const QString& aSyncId, const QString& aMembers) {
+    return NewClient().Post(
+        contactsUrl, token,
+        QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationGuid\":\"%3\",\"SyncId\":\"%4\",%5}")
+            .arg(gHarness->UserGuid(), gHarness->TenantGuid(), guid, aSyncId, aMembers),
+        10000);
+  };
+  const auto batch = [&](const QString& aSyncId, const QStringList& aNumbers) {
+    QStringList contacts;
+    for (const QString& number : aNumbers)
+      contacts += QStringLiteral("{\"Number\":\"%1\",\"Field\":\"Phone\",\"Fields\":{\"Name\":\"n%1\"}}").arg(number);
+    upload(aSyncId, QStringLiteral("\"Final\":false,\"Contacts\":[%1]").arg(contacts.join(QLatin1Char(','))));
+  };
+  const auto finish = [&](const QString& aSyncId, const char* aStatus, const QString& aRemark) {
+    upload(aSyncId, QStringLiteral("\"Final\":true,\"Status\":\"%1\",\"Remark\":\"%2\"")
+                        .arg(QLatin1String(aStatus), aRemark));
+  };
+  const auto storedNumbers = [&] {
+    const TJsonValue reply = Parse(NewClient().Get(
+        contactsUrl + QStringLiteral("?userguid=%1&tenantguid=%2&integrationguid=%3")
+                          .arg(gHarness->UserGuid(), gHarness->TenantGuid(), guid),
+        token, 10000));
+    QStringList numbers;
+    for (const TJsonValue& contact : reply.Find(u"Contacts")->Elements())
+      numbers += Text(contact, u"Number");
+    return numbers;
+  };
+  const QString progressUrl = gServer->Url() + QStringLiteral("progress/") + [&] {
+    const TJsonValue list = Parse(NewClient().Get(IntegrationUrl(*gServer), token, 10000));
+    return Text(*FindRecord(list, guid), u"ProgressUrl").section(QLatin1Char('/'), -1);
+  }();
+  const auto progress = [&] {
+    return Parse(Text(Parse(NewClient().Get(progressUrl, QString(), 10000)), u"Message"));
+  };
+
+  batch(QStringLiteral("run-a"), {QStringLiteral("+3110"), QStringLiteral("+3111")});
+  finish(QStringLiteral("run-a"), "Completed", QString());
+  ASSERT_EQ(storedNumbers(), (QStringList{"+3110", "+3111"}));
+  EXPECT_EQ(Text(*progress().Find(u"ProgressInfo"), u"Progress"), QStringLiteral("2"));
+
+  // The recognition cannot be stamped completed: the database refuses it after the old rows went.
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(gHarness->DatabasePath().toUtf8().constData(), &database), SQLITE_OK);
+  sqlite3_busy_timeout(database, 10000);
+  const QByteArray trigger = QStringLiteral("CREATE TRIGGER refuse_completed BEFORE UPDATE OF task_status ON "
+                                            "integrations WHEN NEW.guid = '%1' AND NEW.task_status = "
+                                            "'Completed' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END")
+                                 .arg(guid)
+                                 .toUtf8();
+  ASSERT_EQ(sqlite3_exec(database, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(database);
+
+  batch(QStringLiteral("run-b"), {QStringLiteral("+3120"), QStringLiteral("+3121"), QStringLiteral("+3122")});
+  const auto [status, body] = HttpFailure([&] { finish(QStringLiteral("run-b"), "Completed", QString()); });
+  EXPECT_EQ(status, 500) << body.toStdString();
+  // What the service then does: report the run failed, which drops the run's own rows.
+  finish(QStringLiteral("run-b"), "Failed", QStringLiteral("Upload failed: disk trouble"));
+  EXPECT_EQ(storedNumbers(), (QStringList{"+3110", "+3111"}));
+  const TJsonValue failed = progress();
+  EXPECT_EQ(Text(failed, u"TaskStatus"), QStringLiteral("Failed"));
+  ASSERT_NE(failed.Find(u"ProgressInfo"), nullptr);
+  EXPECT_EQ(Text(*failed.Find(u"ProgressInfo"), u"FailReason"), QStringLiteral("Upload failed: disk trouble"));
+
+  ASSERT_EQ(sqlite3_exec(database, "DROP TRIGGER refuse_completed", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(database);
+  batch(QStringLiteral("run-c"), {QStringLiteral("+3130")});
+  finish(QStringLiteral("run-c"), "Completed", QString());
+  EXPECT_EQ(storedNumbers(), QStringList{QStringLiteral("+3130")});
+
+  // A synchronization asked for again: waiting, nothing counted yet.
+  NewClient().Put(base, token, UpdateCommand(guid, QStringLiteral("Synchronize"), QString()), 10000);
+  const TJsonValue pending = progress();
+  EXPECT_EQ(Text(pending, u"TaskStatus"), QStringLiteral("Pending"));
+  ASSERT_NE(pending.Find(u"ProgressInfo"), nullptr);
+  EXPECT_EQ(pending.Find(u"ProgressInfo")->Find(u"Progress"), nullptr);
 }
 
 TEST_F(VendorServerTest, LogRecordsAreStored)
