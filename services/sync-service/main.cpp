@@ -29,11 +29,23 @@ namespace {
 
 const QString ServiceName = QStringLiteral("RecognitionUpdateClientService");
 
+const char* const UsageText =
+    "Usage: recognition-sync-service --foreground [--signin-url URL] [--state-dir DIR]\n"
+    "                                [--scheduler-check-seconds N]\n"
+    "\n"
+    "The Recognition Synchronization Service of this computer. The service manager starts it;\n"
+    "by hand it needs --foreground.\n"
+    "\n"
+    "  --foreground                 run in this terminal\n"
+    "  --signin-url URL             sign-in address (else CORVANTI_SIGNIN_URL, else signin/base_url\n"
+    "                               of the settings file)\n"
+    "  --state-dir DIR              folder of the service's own state\n"
+    "  --scheduler-check-seconds N  seconds between two looks at the schedule\n"
+    "  --help                       show this text\n";
+
 int Usage()
 {
-  std::fputs("usage: recognition-sync-service --foreground [--signin-url URL] [--state-dir DIR]\n"
-             "                                [--scheduler-check-seconds N]\n",
-             stderr);
+  std::fputs(UsageText, stderr);
   return 2;
 }
 
@@ -57,6 +69,11 @@ int main(int argc, char** argv)
   // A reader process of this service: it takes on a user's rights before it does anything else.
   if (argc >= 2 && std::strcmp(argv[1], "--reader") == 0)
     return RunReaderProcess(argc, argv);
+  for (int index = 1; index < argc; ++index)
+    if (std::strcmp(argv[index], "--help") == 0) {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
 
   // SIGINT and SIGTERM end the service cleanly; they are blocked before any thread starts and
   // waited for by one thread of their own.

@@ -25,15 +25,20 @@ void Print(FILE* aStream, const QString& aText)
   std::fflush(aStream);
 }
 
+const char* const UsageText =
+    "Usage:\n"
+    "  corvanti-vendor-server init --db FILE [--demo] [--store-datasource-settings-local]\n"
+    "  corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]\n"
+    "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
+    "  corvanti-vendor-server certificates --out DIR\n"
+    "  corvanti-vendor-server --help\n"
+    "\n"
+    "The reference web services: sign-in API, configuration web API, progress addresses, log host\n"
+    "and macro files, for development and tests.\n";
+
 int Usage()
 {
-  Print(stderr,
-        QStringLiteral(
-            "usage:\n"
-            "  corvanti-vendor-server init --db FILE [--demo] [--store-datasource-settings-local]\n"
-            "  corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]\n"
-            "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
-            "  corvanti-vendor-server certificates --out DIR\n"));
+  Print(stderr, QString::fromLatin1(UsageText));
   return 2;
 }
 
@@ -177,6 +182,10 @@ int main(int argc, char** argv)
   QStringList arguments;
   for (int index = 1; index < argc; ++index)
     arguments += QString::fromLocal8Bit(argv[index]);
+  if (arguments.contains(QLatin1String("--help"))) {
+    Print(stdout, QString::fromLatin1(UsageText));
+    return 0;
+  }
   if (arguments.isEmpty())
     return Usage();
   const QString command = arguments.takeFirst();

@@ -9,9 +9,31 @@
 #include <QEvent>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const Usage =
+    "Usage: corvanti-config [username=NAME password=PASSWORD]\n"
+    "\n"
+    "The Recognition Configuration Tool: sign in, then set up recognitions and scripts.\n"
+    "\n"
+    "  username=NAME password=PASSWORD   sign in with these instead of the stored credentials\n"
+    "                                    (also written -username=... or /username=...)\n"
+    "  --help                            show this text\n"
+    "\n"
+    "A second start brings the running tool to the front.\n";
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+  // Answered before any window system is needed.
+  for (int index = 1; index < argc; ++index)
+    if (std::strcmp(argv[index], "--help") == 0) {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
   QApplication application(argc, argv);
   // Claimed before the main form exists: its start may sign in at once and block for seconds,
   // and a second start in that time must still find this one.

@@ -13,7 +13,8 @@
 namespace {
 
 const QString PipeUsage = QStringLiteral("Usage: corvanti-admin pipe listen NAME [--count N]\n"
-                                         "       corvanti-admin pipe send NAME [--check-signer] TEXT\n");
+                                         "       corvanti-admin pipe send NAME [--check-signer] TEXT|-\n"
+                                         "         (\"-\" reads the message from standard input)\n");
 
 int Listen(const QString& aName, int aCount)
 {
@@ -68,8 +69,17 @@ int RunPipe(const QStringList& aArguments)
     }
     return Listen(positionals.at(1), count);
   }
-  if (positionals.at(0) == QLatin1String("send") && positionals.size() == 3)
-    return Send(positionals.at(1), positionals.at(2), options.Has(QStringLiteral("check-signer")));
+  if (positionals.at(0) == QLatin1String("send") && positionals.size() == 3) {
+    QString text = positionals.at(2);
+    // A message may be far longer than a command line allows.
+    if (text == QLatin1String("-")) {
+      QByteArray content;
+      if (!AdminReadInput(text, content))
+        return 1;
+      text = QString::fromUtf8(content);
+    }
+    return Send(positionals.at(1), text, options.Has(QStringLiteral("check-signer")));
+  }
   AdminError(PipeUsage);
   return 2;
 }
@@ -77,7 +87,7 @@ int RunPipe(const QStringList& aArguments)
 const TAdminCommandRegistration Registration(TAdminCommand{
     QStringLiteral("pipe"),
     QStringLiteral("pipe listen NAME [--count N]   print each message received on a pipe\n"
-                   "pipe send NAME [--check-signer] TEXT   write one message to a pipe"),
+                   "pipe send NAME [--check-signer] TEXT|-   write one message to a pipe (- : standard input)"),
     RunPipe});
 
 } // namespace

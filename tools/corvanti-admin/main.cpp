@@ -35,8 +35,19 @@ int main(int argc, char** argv)
   }
   const QString name = arguments.takeFirst();
   for (const TAdminCommand& command : AdminCommands())
-    if (command.Name == name)
+    if (command.Name == name) {
+      // "--help" anywhere before a "--" shows the command's own lines.
+      const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+      if (arguments.mid(0, end < 0 ? arguments.size() : end).contains(QStringLiteral("--help"))) {
+        QString usage;
+        for (const QString& line : command.Synopsis.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+          usage += (usage.isEmpty() ? QStringLiteral("Usage: corvanti-admin ") : QStringLiteral("       corvanti-admin ")) +
+                   line + QLatin1Char('\n');
+        AdminOut(usage);
+        return 0;
+      }
       return command.Run(arguments);
+    }
   AdminError(QStringLiteral("corvanti-admin: unknown command \"%1\" (try --help)\n").arg(name));
   return 2;
 }
