@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -21,8 +22,43 @@ struct TTransferContext
   TTlsPeerVerifier* Verifier = nullptr;
   const TWebapiPrepareContext* Prepare = nullptr;
   bool ContextFailed = false;
+  CURL* Handle = nullptr;
   QByteArray Received;
+  // The read time-out is the longest silence allowed once the connection stands, not a limit on
+  // the whole exchange: a large reply that keeps coming is never cut off.
+  std::chrono::milliseconds IdleLimit{0};
+  std::chrono::steady_clock::time_point LastActivity;
+  curl_off_t LastDownloaded = 0, LastUploaded = 0;
+  bool Connected = false;
+  bool IdleTimedOut = false;
 };
+
+int ProgressCallback(void* aContext, curl_off_t, curl_off_t aDownloaded, curl_off_t, curl_off_t aUploaded)
+{
+  auto* context = static_cast<TTransferContext*>(aContext);
+  const auto now = std::chrono::steady_clock::now();
+  if (!context->Connected) {
+    // The connect time-out governs until the TLS session stands.
+    curl_off_t connected = 0;
+    if (curl_easy_getinfo(context->Handle, CURLINFO_APPCONNECT_TIME_T, &connected) != CURLE_OK || connected == 0) {
+      context->LastActivity = now;
+      return 0;
+    }
+    context->Connected = true;
+    context->LastActivity = now;
+  }
+  if (aDownloaded != context->LastDownloaded || aUploaded != context->LastUploaded) {
+    context->LastDownloaded = aDownloaded;
+    context->LastUploaded = aUploaded;
+    context->LastActivity = now;
+    return 0;
+  }
+  if (context->IdleLimit.count() > 0 && now - context->LastActivity > context->IdleLimit) {
+    context->IdleTimedOut = true;
+    return 1; // aborts the transfer
+  }
+  return 0;
+}
 
 size_t WriteCallback(char* aData, size_t aSize, size_t aCount, void* aContext)
 {
@@ -77,6 +113,9 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   TTransferContext context;
   context.Verifier = &aVerifier;
   context.Prepare = &aPrepareContext;
+  context.Handle = curl;
+  context.IdleLimit = std::chrono::milliseconds(aRequest.ReadTimeout);
+  context.LastActivity = std::chrono::steady_clock::now();
 
   const QByteArray url = aRequest.Url.toUtf8();
   curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -84,8 +123,9 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout));
-  // The read time-out bounds the exchange once the connection stands.
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(aRequest.ConnectTimeout + aRequest.ReadTimeout));
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &context);
   curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteCallback);
@@ -158,7 +198,9 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
     QString detail = QString::fromUtf8(errorBuffer);
     if (detail.isEmpty())
       detail = QString::fromUtf8(curl_easy_strerror(code));
-    if (context.ContextFailed)
+    if (context.IdleTimedOut)
+      detail = QStringLiteral("no data for %1 ms: read time-out").arg(aRequest.ReadTimeout);
+    else if (context.ContextFailed)
       detail = QStringLiteral("could not create the TLS context: ") + detail;
     else if (!aVerifier.RefusalReason().isEmpty())
       detail = aVerifier.RefusalReason() + QStringLiteral(" (") + detail + QStringLiteral(")");

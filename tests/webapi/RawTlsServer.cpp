@@ -6,8 +6,12 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 TRawTlsServer::~TRawTlsServer()
 {
@@ -36,6 +40,8 @@ QString TRawTlsServer::Start(const QString& aChainFile, const QString& aKeyFile)
       getsockname(mListenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return QStringLiteral("cannot listen on loopback");
   mPort = ntohs(address.sin_port);
+  // A client that gives up while a reply is still being written must not end the test program.
+  signal(SIGPIPE, SIG_IGN);
   mThread = std::thread([this] { Serve(); });
   return {};
 }
@@ -46,6 +52,15 @@ void TRawTlsServer::SetReply(int aStatus, const QByteArray& aBody, const QByteAr
   mStatus = aStatus;
   mBody = aBody;
   mExtraHeaders = aExtraHeaders;
+}
+
+void TRawTlsServer::SetPacing(int aChunk, int aPause, qsizetype aStallAfter, int aStall)
+{
+  const std::lock_guard<std::mutex> lock(mMutex);
+  mChunk = aChunk;
+  mPause = aPause;
+  mStallAfter = aStallAfter;
+  mStall = aStall;
 }
 
 QList<QByteArray> TRawTlsServer::Requests() const
@@ -93,15 +108,33 @@ void TRawTlsServer::HandleConnection(int aSocket)
         expected = headerEnd + 4 + contentLength;
       }
     }
-    QByteArray reply;
+    QByteArray head, body;
+    int chunk = 0, pause = 0, stall = 0;
+    qsizetype stallAfter = -1;
     {
       const std::lock_guard<std::mutex> lock(mMutex);
       mRequests.append(request);
-      reply = "HTTP/1.1 " + QByteArray::number(mStatus) + " Reply\r\nContent-Type: application/json\r\n" +
-              "Content-Length: " + QByteArray::number(mBody.size()) + "\r\nConnection: close\r\n" +
-              mExtraHeaders + "\r\n" + mBody;
+      head = "HTTP/1.1 " + QByteArray::number(mStatus) + " Reply\r\nContent-Type: application/json\r\n" +
+             "Content-Length: " + QByteArray::number(mBody.size()) + "\r\nConnection: close\r\n" +
+             mExtraHeaders + "\r\n";
+      body = mBody;
+      chunk = mChunk > 0 ? mChunk : int(qMax<qsizetype>(body.size(), 1));
+      pause = mPause;
+      stall = mStall;
+      stallAfter = mStallAfter;
     }
-    SSL_write(ssl, reply.constData(), static_cast<int>(reply.size()));
+    bool written = SSL_write(ssl, head.constData(), static_cast<int>(head.size())) > 0;
+    for (qsizetype sent = 0; written && sent < body.size();) {
+      if (sent > 0 && pause > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+      if (stallAfter >= 0 && sent >= stallAfter) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+        stallAfter = -1;
+      }
+      const int piece = static_cast<int>(qMin<qsizetype>(chunk, body.size() - sent));
+      written = SSL_write(ssl, body.constData() + sent, piece) > 0;
+      sent += piece;
+    }
     SSL_shutdown(ssl);
   }
   SSL_free(ssl);

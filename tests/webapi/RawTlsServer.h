@@ -21,6 +21,9 @@ public:
   int Port() const { return mPort; }
   // aExtraHeaders: complete header lines, each ending in "\r\n".
   void SetReply(int aStatus, const QByteArray& aBody, const QByteArray& aExtraHeaders = {});
+  // The body then goes out in pieces of aChunk bytes with aPause ms between them; after
+  // aStallAfter bytes (when >= 0) the server falls silent for aStall ms once.
+  void SetPacing(int aChunk, int aPause, qsizetype aStallAfter = -1, int aStall = 0);
   QList<QByteArray> Requests() const;
   int Connections() const { return mConnections; }
 
@@ -38,5 +41,7 @@ private:
   int mStatus = 200;
   QByteArray mBody = "{}";
   QByteArray mExtraHeaders;
+  int mChunk = 0, mPause = 0, mStall = 0;
+  qsizetype mStallAfter = -1;
   std::thread mThread;
 };

@@ -233,6 +233,50 @@ TEST(WebapiClient2018, RequestsCarryMethodHeadersAuthorisationAndBodyUnchanged)
   }
 }
 
+// The read time-out is the longest silence between two reads: a large reply that keeps coming
+// slowly arrives whole, however long it takes in all; a reply that stops is cut off.
+TEST(WebapiClient2018, ReadTimeOutIsTheSilenceBetweenReads)
+{
+  TRawTlsServer server;
+  ASSERT_EQ(server.Start(gServers->Harness.CertificateFile(QStringLiteral("localhost-chain.pem")),
+                         gServers->Harness.KeyFile()),
+            QString());
+  const QByteArray body = "{\"Data\":\"" + QByteArray(240 * 1024, 'x') + "\"}";
+  server.SetReply(200, body);
+  struct TPacingCase
+  {
+    const char* Name;
+    int Pause;            // ms between 8 KiB pieces
+    qsizetype StallAfter; // bytes, -1 for none
+    int Stall;            // ms
+    bool Arrives;
+  };
+  const TPacingCase cases[] = {
+      // About 4.5 s in all, far above connect plus read time-out, but never 1 s without data.
+      {"slow and steady", 150, -1, 0, true},
+      {"falls silent half-way", 0, 120 * 1024, 4000, false},
+  };
+  const QString url = QStringLiteral("https://localhost:%1/big").arg(server.Port());
+  for (const TPacingCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    server.SetPacing(8192, entry.Pause, entry.StallAfter, entry.Stall);
+    TWebapiClient2018 client(gServers->Harness.Pins());
+    QString received, error;
+    try {
+      received = client.Get(url, QStringLiteral("t"), 1000);
+    } catch (const EWebapiClient2018Error& aError) {
+      error = aError.Message();
+    }
+    if (entry.Arrives) {
+      EXPECT_EQ(error, QString());
+      EXPECT_EQ(received.toUtf8(), body);
+    } else {
+      EXPECT_TRUE(error.contains(QStringLiteral("read time-out"))) << error.toStdString();
+      EXPECT_TRUE(received.isEmpty());
+    }
+  }
+}
+
 TEST(WebapiClient2018, UrlHostAndCommonNameRule)
 {
   struct TCase
