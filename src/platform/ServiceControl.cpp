@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <mutex>
 #include <systemd/sd-bus.h>
 #include <systemd/sd-daemon.h>
 
@@ -27,12 +28,31 @@ struct TMessageDeleter
 };
 using TMessage = std::unique_ptr<sd_bus_message, TMessageDeleter>;
 
+std::mutex gBusAddressMutex;
+QByteArray gBusAddress; // empty: the system bus
+
+QByteArray BusAddress()
+{
+  const std::lock_guard<std::mutex> lock(gBusAddressMutex);
+  return gBusAddress;
+}
+
 TBus OpenSystemBus()
 {
   sd_bus* bus = nullptr;
-  if (sd_bus_open_system(&bus) < 0)
+  const QByteArray address = BusAddress();
+  if (address.isEmpty()) {
+    if (sd_bus_open_system(&bus) < 0)
+      return TBus();
+    return TBus(bus);
+  }
+  if (sd_bus_new(&bus) < 0)
     return TBus();
-  return TBus(bus);
+  TBus owned(bus);
+  if (sd_bus_set_address(bus, address.constData()) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
+      sd_bus_start(bus) < 0)
+    return TBus();
+  return owned;
 }
 
 QString UnitStringProperty(sd_bus* aBus, const QByteArray& aUnitPath, const char* aProperty)
@@ -59,7 +79,7 @@ bool ProcessAlive(qint64 aProcessId)
 struct TPidFile
 {
   qint64 ProcessId = 0;
-  QString CommandLine;
+  QString Executable;
 };
 
 bool ReadPidFile(const QString& aPath, TPidFile& aPidFile)
@@ -72,7 +92,7 @@ bool ReadPidFile(const QString& aPath, TPidFile& aPidFile)
   aPidFile.ProcessId = lines.value(0).trimmed().toLongLong(&ok);
   if (!ok)
     return false;
-  aPidFile.CommandLine = QString::fromUtf8(lines.value(1).trimmed());
+  aPidFile.Executable = QString::fromUtf8(lines.value(1).trimmed());
   return true;
 }
 
@@ -81,6 +101,19 @@ bool ReadPidFile(const QString& aPath, TPidFile& aPidFile)
 bool TServiceControl::SystemdRuns()
 {
   return sd_booted() > 0;
+}
+
+void TServiceControl::UseSystemdBus(const QString& aAddress)
+{
+  const std::lock_guard<std::mutex> lock(gBusAddressMutex);
+  gBusAddress = aAddress.toUtf8();
+}
+
+bool TServiceControl::UseSystemd()
+{
+  if (!BusAddress().isEmpty())
+    return true;
+  return SystemdRuns() && qEnvironmentVariableIsEmpty("CORVANTI_SERVICE_RUN_DIR");
 }
 
 QString TServiceControl::RunFolder()
@@ -98,18 +131,18 @@ int TServiceControl::QueryState(const QString& aServiceName)
 {
   if (aServiceName.isEmpty() || aServiceName.contains(QLatin1Char('/')))
     return eUnknown;
-  if (SystemdRuns() && qEnvironmentVariableIsEmpty("CORVANTI_SERVICE_RUN_DIR"))
+  if (UseSystemd())
     return QuerySystemdState(aServiceName);
   return QueryPidFileState(aServiceName);
 }
 
-QString TServiceControl::RegisteredCommandLine(qint64 aProcessId)
+QString TServiceControl::RegisteredExecutable(qint64 aProcessId)
 {
-  if (aProcessId <= 0)
+  if (aProcessId <= 0 || aProcessId > 0xFFFFFFFF)
     return QString();
-  if (SystemdRuns() && qEnvironmentVariableIsEmpty("CORVANTI_SERVICE_RUN_DIR"))
-    return SystemdCommandLine(aProcessId);
-  return PidFileCommandLine(aProcessId);
+  if (UseSystemd())
+    return SystemdExecutable(aProcessId);
+  return PidFileExecutable(aProcessId);
 }
 
 int TServiceControl::QueryPidFileState(const QString& aServiceName)
@@ -122,14 +155,14 @@ int TServiceControl::QueryPidFileState(const QString& aServiceName)
   return ProcessAlive(pidFile.ProcessId) ? eRunning : eStopped;
 }
 
-QString TServiceControl::PidFileCommandLine(qint64 aProcessId)
+QString TServiceControl::PidFileExecutable(qint64 aProcessId)
 {
   const QDir folder(RunFolder());
   for (const QString& name : folder.entryList({QStringLiteral("*.pid")}, QDir::Files)) {
     TPidFile pidFile;
     if (ReadPidFile(folder.filePath(name), pidFile) && pidFile.ProcessId == aProcessId &&
         ProcessAlive(pidFile.ProcessId))
-      return pidFile.CommandLine;
+      return pidFile.Executable;
   }
   return QString();
 }
@@ -161,7 +194,7 @@ int TServiceControl::QuerySystemdState(const QString& aServiceName)
   return eUnknown;
 }
 
-QString TServiceControl::SystemdCommandLine(qint64 aProcessId)
+QString TServiceControl::SystemdExecutable(qint64 aProcessId)
 {
   TBus bus = OpenSystemBus();
   if (!bus)
@@ -196,19 +229,10 @@ QString TServiceControl::SystemdCommandLine(qint64 aProcessId)
   if (result < 0 || sd_bus_message_enter_container(execStart.get(), 'a', "(sasbttttuii)") <= 0 ||
       sd_bus_message_enter_container(execStart.get(), 'r', "sasbttttuii") <= 0)
     return QString();
+  // The first command's path field: the file systemd runs. Its arguments (argv, with argv[0]
+  // naming the program again) are no part of it.
   const char* program = nullptr;
-  if (sd_bus_message_read(execStart.get(), "s", &program) < 0 || program == nullptr)
+  if (sd_bus_message_read(execStart.get(), "s", &program) < 0 || program == nullptr || program[0] != '/')
     return QString();
-  QString commandLine = QString::fromUtf8(program);
-  char** arguments = nullptr;
-  if (sd_bus_message_read_strv(execStart.get(), &arguments) >= 0 && arguments != nullptr) {
-    // argv[0] names the program again; what follows are the registered arguments.
-    for (char** argument = arguments; *argument != nullptr; ++argument) {
-      if (argument != arguments)
-        commandLine += QLatin1Char(' ') + QString::fromUtf8(*argument);
-      free(*argument);
-    }
-    free(arguments);
-  }
-  return commandLine;
+  return QString::fromUtf8(program);
 }

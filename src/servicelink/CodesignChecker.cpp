@@ -95,8 +95,7 @@ QString TCodesignChecker::ExecutablePath(qint64 aProcessId, TProcessPathCache* a
     if (!cached.isEmpty())
       return cached;
   }
-  QString path = TServiceControl::RegisteredCommandLine(aProcessId);
-  path.remove(QLatin1Char('"'));
+  QString path = TServiceControl::RegisteredExecutable(aProcessId);
   if (!path.isEmpty()) {
     if (aCache != nullptr)
       aCache->Store(aProcessId, path);

@@ -28,8 +28,8 @@ public:
 
   static QStringList AcceptedPublishers();
 
-  // The executable of a process: the cache, else the command line the service manager registered
-  // for it with every quotation mark removed (then cached), else /proc/<pid>/exe (not cached).
+  // The executable of a process: the cache, else the executable the service manager registered
+  // for it (then cached), else /proc/<pid>/exe (not cached).
   static QString ExecutablePath(qint64 aProcessId, TProcessPathCache* aCache,
                                 bool* aFromProcessImage = nullptr);
 

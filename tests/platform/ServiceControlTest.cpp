@@ -1,5 +1,7 @@
 #include "QtPrinters.h"
 
+#include "SystemdManagerStandIn.h"
+
 #include "platform/ServiceControl.h"
 
 #include <QDir>
@@ -42,17 +44,72 @@ TEST_F(ServiceControlTest, StateFromThePidFile)
   service.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
   ASSERT_TRUE(service.waitForStarted(5000));
   const qint64 processId = service.processId();
-  WritePidFile(QByteArray::number(processId) + "\n\"/opt/corvanti/sync service\" --run\n");
+  WritePidFile(QByteArray::number(processId) + "\n/opt/corvanti/sync service\n");
   EXPECT_EQ(TServiceControl::QueryState(Service), TServiceControl::eRunning);
-  EXPECT_EQ(TServiceControl::RegisteredCommandLine(processId),
-            QStringLiteral("\"/opt/corvanti/sync service\" --run"));
-  EXPECT_EQ(TServiceControl::RegisteredCommandLine(::getpid()), QString());
+  EXPECT_EQ(TServiceControl::RegisteredExecutable(processId), QStringLiteral("/opt/corvanti/sync service"));
+  EXPECT_EQ(TServiceControl::RegisteredExecutable(::getpid()), QString());
   service.kill();
   ASSERT_TRUE(service.waitForFinished(5000));
   // A pidfile of a process that is gone is a stopped service.
   EXPECT_EQ(TServiceControl::QueryState(Service), TServiceControl::eStopped);
-  EXPECT_EQ(TServiceControl::RegisteredCommandLine(processId), QString());
+  EXPECT_EQ(TServiceControl::RegisteredExecutable(processId), QString());
   EXPECT_EQ(TServiceControl::QueryState(QStringLiteral("../etc/passwd")), TServiceControl::eUnknown);
+}
+
+// The systemd path, against a service manager stand-in on a bus of the test's own.
+class SystemdServiceControlTest : public ::testing::Test
+{
+protected:
+  void TearDown() override { TServiceControl::UseSystemdBus(QString()); }
+  static TSystemdManagerStandIn::TUnit Unit(const char* aName, const char* aLoadState, const char* aActiveState,
+                                            quint32 aMainProcessId = 0)
+  {
+    TSystemdManagerStandIn::TUnit unit;
+    unit.Name = QString::fromLatin1(aName) + QStringLiteral(".service");
+    unit.LoadState = QString::fromLatin1(aLoadState);
+    unit.ActiveState = QString::fromLatin1(aActiveState);
+    unit.MainProcessId = aMainProcessId;
+    return unit;
+  }
+};
+
+TEST_F(SystemdServiceControlTest, StateAndExecutableFromTheServiceManager)
+{
+  // As installed: the unit starts the program with an option.
+  TSystemdManagerStandIn::TUnit installed = Unit("RecognitionUpdateClientService", "loaded", "active", 4242);
+  installed.ExecPath = QStringLiteral("/opt/corvanti/recognition-sync-service");
+  installed.ExecArguments = {installed.ExecPath, QStringLiteral("--foreground")};
+  // A helper process of a unit is found in the unit but is not its main process.
+  TSystemdManagerStandIn::TUnit helperOf = Unit("Helper", "loaded", "active", 5000);
+  helperOf.ProcessIdOfUnit = 5001;
+  helperOf.ExecPath = QStringLiteral("/usr/bin/helper");
+  helperOf.ExecArguments = {QStringLiteral("helper")};
+  TSystemdManagerStandIn manager;
+  ASSERT_EQ(manager.Start({installed, helperOf, Unit("Starting", "loaded", "activating"),
+                           Unit("Stopping", "loaded", "deactivating"), Unit("Stopped", "loaded", "inactive"),
+                           Unit("Crashed", "loaded", "failed"), Unit("Missing", "not-found", "inactive"),
+                           Unit("Masked", "masked", "inactive")}),
+            QString());
+  TServiceControl::UseSystemdBus(manager.BusAddress());
+
+  const std::pair<const char*, int> states[] = {
+      {"RecognitionUpdateClientService", TServiceControl::eRunning},
+      {"Starting", TServiceControl::eStartPending},
+      {"Stopping", TServiceControl::eStopPending},
+      {"Stopped", TServiceControl::eStopped},
+      {"Crashed", TServiceControl::eStopped},
+      {"Missing", TServiceControl::eUnknown},
+      {"Masked", TServiceControl::eUnknown},
+      {"NeverHeardOf", TServiceControl::eUnknown},
+  };
+  for (const auto& [name, state] : states)
+    EXPECT_EQ(TServiceControl::QueryState(QString::fromLatin1(name)), state) << name;
+
+  // The path field of ExecStart, not the program joined with its options.
+  EXPECT_EQ(TServiceControl::RegisteredExecutable(4242), QStringLiteral("/opt/corvanti/recognition-sync-service"));
+  EXPECT_EQ(TServiceControl::RegisteredExecutable(5001), QString());
+  EXPECT_EQ(TServiceControl::RegisteredExecutable(5000), QStringLiteral("/usr/bin/helper"));
+  EXPECT_EQ(TServiceControl::RegisteredExecutable(777), QString());
 }
 
 } // namespace

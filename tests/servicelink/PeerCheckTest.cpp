@@ -1,6 +1,8 @@
 #include "PipeTestSupport.h"
 #include "QtPrinters.h"
+#include "SystemdManagerStandIn.h"
 
+#include "platform/ServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/CodesignVerdictCache.h"
 #include "servicelink/PipeClient.h"
@@ -208,17 +210,22 @@ TEST_F(PeerCheckTest, ProcessIdZeroIsRefused)
   EXPECT_EQ(cache.Count(), 0);
 }
 
-// The path the service manager registered wins over /proc, without its quotation marks; a
-// registration with arguments names no file and fails.
+// The executable the service manager registered wins over /proc: from the pidfile, or from the
+// path field of the unit's ExecStart. A unit that starts the program with options (as the
+// installed one does) still names the program's file.
 struct TRegistrationCase
 {
   const char* Name;
-  QString CommandLineFormat; // %1 = the signed copy's path
+  bool Systemd;
+  QStringList ExecArguments; // after argv[0]; systemd only
+  bool MainProcess;          // the peer is the unit's main process; systemd only
   bool Accepted;
 };
 
 class PeerRegistrationTest : public PeerCheckTest, public ::testing::WithParamInterface<TRegistrationCase>
 {
+protected:
+  void TearDown() override { TServiceControl::UseSystemdBus(QString()); }
 };
 
 TEST_P(PeerRegistrationTest, RegisteredServicePathIsCheckedAndCached)
@@ -226,28 +233,45 @@ TEST_P(PeerRegistrationTest, RegisteredServicePathIsCheckedAndCached)
   const TRegistrationCase& registration = GetParam();
   std::unique_ptr<QProcess> server = StartServer(QStringLiteral("unsigned"), QStringLiteral("Registered"));
   const QString signedPath = HelperCopy(QStringLiteral("signed"));
-  QFile pidFile(QString::fromLocal8Bit(qgetenv("CORVANTI_SERVICE_RUN_DIR")) +
-                QStringLiteral("/RecognitionUpdateClientService.pid"));
-  ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
-  pidFile.write(QByteArray::number(server->processId()) + '\n' +
-                registration.CommandLineFormat.arg(signedPath).toUtf8() + '\n');
-  pidFile.close();
+  const auto processId = quint32(server->processId());
+  TSystemdManagerStandIn manager;
+  if (registration.Systemd) {
+    TSystemdManagerStandIn::TUnit unit;
+    unit.Name = QStringLiteral("RecognitionUpdateClientService.service");
+    unit.MainProcessId = registration.MainProcess ? processId : processId + 1;
+    unit.ProcessIdOfUnit = processId;
+    unit.ExecPath = signedPath;
+    unit.ExecArguments = QStringList{signedPath} + registration.ExecArguments;
+    ASSERT_EQ(manager.Start({unit}), QString());
+    TServiceControl::UseSystemdBus(manager.BusAddress());
+  } else {
+    QFile pidFile(QString::fromLocal8Bit(qgetenv("CORVANTI_SERVICE_RUN_DIR")) +
+                  QStringLiteral("/RecognitionUpdateClientService.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write(QByteArray::number(processId) + '\n' + QFile::encodeName(signedPath) + '\n');
+    pidFile.close();
+  }
 
   TProcessPathCache cache;
-  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(server->processId(), &cache);
+  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(processId, &cache);
   EXPECT_EQ(result.Accepted, registration.Accepted) << result.Reason.toStdString();
-  QString expectedPath = registration.CommandLineFormat.arg(signedPath);
-  expectedPath.remove(QLatin1Char('"'));
-  EXPECT_EQ(result.ExecutablePath, expectedPath);
-  EXPECT_EQ(cache.Find(server->processId()), expectedPath);
+  if (registration.Accepted) {
+    EXPECT_EQ(result.ExecutablePath, signedPath);
+    EXPECT_EQ(cache.Find(processId), signedPath);
+  } else {
+    // Not the service: the process image decides, and is not remembered.
+    EXPECT_EQ(result.ExecutablePath, HelperCopy(QStringLiteral("unsigned")));
+    EXPECT_EQ(cache.Find(processId), QString());
+  }
   Stop(*server);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Registrations, PeerRegistrationTest,
-    ::testing::Values(TRegistrationCase{"Plain", QStringLiteral("%1"), true},
-                      TRegistrationCase{"Quoted", QStringLiteral("\"%1\""), true},
-                      TRegistrationCase{"WithArguments", QStringLiteral("\"%1\" --service"), false}),
+    ::testing::Values(TRegistrationCase{"PidFile", false, {}, true, true},
+                      TRegistrationCase{"UnitWithoutOptions", true, {}, true, true},
+                      TRegistrationCase{"InstalledUnitWithOptions", true, {QStringLiteral("--foreground")}, true, true},
+                      TRegistrationCase{"HelperOfTheUnit", true, {QStringLiteral("--foreground")}, false, false}),
     [](const ::testing::TestParamInfo<TRegistrationCase>& aInfo) { return std::string(aInfo.param.Name); });
 
 // A verdict is reused only while the file and its signature stay what they were when it was made.
