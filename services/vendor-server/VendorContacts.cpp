@@ -1,5 +1,6 @@
 #include "VendorContacts.h"
 
+#include "VendorContactUpload.h"
 #include "VendorDatabase.h"
 
 #include "communication/JsonParser.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -59,6 +61,11 @@ struct TStatement
     const QByteArray utf8 = aText.toUtf8();
     sqlite3_bind_text(Handle, aIndex, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
   }
+  // The text must stay unchanged until the statement has run.
+  void BindStatic(int aIndex, std::string_view aText)
+  {
+    sqlite3_bind_text(Handle, aIndex, aText.data(), int(aText.size()), SQLITE_STATIC);
+  }
   QString Text(int aColumn) const
   {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Handle, aColumn)),
@@ -81,6 +88,8 @@ private:
   QString Open();
   bool Execute(const char* aSql);
   std::int64_t Count(const QString& aTenantGuid, const QString& aIntegrationGuid);
+  std::int64_t RunId(const QString& aTenantGuid, const QString& aIntegrationGuid, const QString& aSyncId,
+                     bool* aCompleted);
   QString FinishRun(const TVendorDatabase::TUser& aUser, const TVendorDatabase::TIntegration& aIntegration,
                     const QString& aSyncId, bool aCompleted, const QString& aRemark, std::int64_t aNow);
 
@@ -100,12 +109,25 @@ QString TContactStore::Open()
     return QStringLiteral("cannot open the contact store");
   }
   sqlite3_busy_timeout(mConnection, 10000);
-  if (!Execute("CREATE TABLE IF NOT EXISTS contacts(id INTEGER PRIMARY KEY, tenant_guid TEXT NOT NULL, "
-               "  integration_guid TEXT NOT NULL, sync_id TEXT NOT NULL, number TEXT NOT NULL, "
-               "  field TEXT NOT NULL, fields TEXT NOT NULL);"
-               "CREATE INDEX IF NOT EXISTS contacts_integration ON contacts(tenant_guid, integration_guid, "
-               "sync_id);"))
+  if (!Execute(TVendorContacts::ConnectionSql))
+    return QStringLiteral("cannot set up the contact store");
+  if (!Execute(TVendorContacts::SchemaSql))
     return QStringLiteral("cannot create the contact table");
+  // Files of earlier versions kept every row with its three ids in one table; each of their sets
+  // becomes a completed run.
+  TStatement older(mConnection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'contacts'");
+  if (sqlite3_step(older.Handle) == SQLITE_ROW &&
+      !Execute("BEGIN IMMEDIATE;"
+               "INSERT OR IGNORE INTO contact_runs(tenant_guid, integration_guid, sync_id, completed) "
+               "  SELECT DISTINCT tenant_guid, integration_guid, sync_id, 1 FROM contacts;"
+               "INSERT INTO contact_rows(run_id, number, field, fields) SELECT r.id, c.number, c.field, c.fields "
+               "  FROM contacts c JOIN contact_runs r ON r.tenant_guid = c.tenant_guid AND "
+               "  r.integration_guid = c.integration_guid AND r.sync_id = c.sync_id ORDER BY c.id;"
+               "DROP TABLE contacts;"
+               "COMMIT;")) {
+    Execute("ROLLBACK");
+    return QStringLiteral("cannot move the contacts of an earlier version");
+  }
   return QString();
 }
 
@@ -116,11 +138,35 @@ bool TContactStore::Execute(const char* aSql)
 
 std::int64_t TContactStore::Count(const QString& aTenantGuid, const QString& aIntegrationGuid)
 {
-  TStatement count(mConnection,
-                   "SELECT COUNT(*) FROM contacts WHERE tenant_guid = ?1 AND integration_guid = ?2");
+  TStatement count(mConnection, "SELECT COUNT(*) FROM contact_rows WHERE run_id IN (SELECT id FROM contact_runs "
+                                "WHERE tenant_guid = ?1 AND integration_guid = ?2 AND completed = 1)");
   count.Bind(1, aTenantGuid);
   count.Bind(2, aIntegrationGuid);
   return sqlite3_step(count.Handle) == SQLITE_ROW ? sqlite3_column_int64(count.Handle, 0) : 0;
+}
+
+// The run's number, made on its first batch; 0 when it cannot be had. aCompleted tells whether
+// the run was finished already.
+std::int64_t TContactStore::RunId(const QString& aTenantGuid, const QString& aIntegrationGuid,
+                                  const QString& aSyncId, bool* aCompleted)
+{
+  TStatement add(mConnection, "INSERT OR IGNORE INTO contact_runs(tenant_guid, integration_guid, sync_id) "
+                              "VALUES (?1, ?2, ?3)");
+  add.Bind(1, aTenantGuid);
+  add.Bind(2, aIntegrationGuid);
+  add.Bind(3, aSyncId);
+  if (sqlite3_step(add.Handle) != SQLITE_DONE)
+    return 0;
+  TStatement find(mConnection, "SELECT id, completed FROM contact_runs WHERE tenant_guid = ?1 AND "
+                               "integration_guid = ?2 AND sync_id = ?3");
+  find.Bind(1, aTenantGuid);
+  find.Bind(2, aIntegrationGuid);
+  find.Bind(3, aSyncId);
+  if (sqlite3_step(find.Handle) != SQLITE_ROW)
+    return 0;
+  if (aCompleted != nullptr)
+    *aCompleted = sqlite3_column_int64(find.Handle, 1) != 0;
+  return sqlite3_column_int64(find.Handle, 0);
 }
 
 // Inside the caller's transaction.
@@ -128,16 +174,29 @@ QString TContactStore::FinishRun(const TVendorDatabase::TUser& aUser,
                                  const TVendorDatabase::TIntegration& aIntegration, const QString& aSyncId,
                                  bool aCompleted, const QString& aRemark, std::int64_t aNow)
 {
-  // A completed run keeps only its own rows; a failed one removes its own.
-  TStatement remove(mConnection, aCompleted ? "DELETE FROM contacts WHERE tenant_guid = ?1 AND "
-                                              "integration_guid = ?2 AND sync_id <> ?3"
-                                            : "DELETE FROM contacts WHERE tenant_guid = ?1 AND "
-                                              "integration_guid = ?2 AND sync_id = ?3");
-  remove.Bind(1, aUser.TenantGuid);
-  remove.Bind(2, aIntegration.Guid);
-  remove.Bind(3, aSyncId);
-  if (sqlite3_step(remove.Handle) != SQLITE_DONE)
+  const std::int64_t run = RunId(aUser.TenantGuid, aIntegration.Guid, aSyncId, nullptr);
+  if (run == 0)
     return QStringLiteral("The contact set could not be replaced");
+  // A completed run becomes the set and every other run of the recognition goes; a failed run
+  // removes only itself.
+  const char* const removals[] = {
+      aCompleted ? "DELETE FROM contact_rows WHERE run_id IN (SELECT id FROM contact_runs WHERE "
+                   "tenant_guid = ?1 AND integration_guid = ?2 AND id <> ?3)"
+                 : "DELETE FROM contact_rows WHERE run_id = ?3",
+      aCompleted ? "DELETE FROM contact_runs WHERE tenant_guid = ?1 AND integration_guid = ?2 AND id <> ?3"
+                 : "DELETE FROM contact_runs WHERE id = ?3",
+      aCompleted ? "UPDATE contact_runs SET completed = 1 WHERE id = ?3" : nullptr,
+  };
+  for (const char* sql : removals) {
+    if (sql == nullptr)
+      continue;
+    TStatement remove(mConnection, sql);
+    remove.Bind(1, aUser.TenantGuid);
+    remove.Bind(2, aIntegration.Guid);
+    sqlite3_bind_int64(remove.Handle, 3, run);
+    if (sqlite3_step(remove.Handle) != SQLITE_DONE)
+      return QStringLiteral("The contact set could not be replaced");
+  }
   // The run's outcome on the recognition: what the list shows and what the schedule follows.
   const std::int64_t interval = IntervalSeconds(aIntegration.Settings);
   TStatement finish(mConnection,
@@ -186,28 +245,23 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
   const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
   if (!user)
     return;
-  const std::optional<TJsonValue> body = ParseJson(QByteArray::fromStdString(aRequest.body));
-  if (!body || !body->IsObject()) {
+  const std::string_view body(aRequest.body);
+  const std::optional<TVendorContactUpload::THeader> header = TVendorContactUpload::ReadHeader(body);
+  if (!header) {
     AnswerError(aResponse, 400, QStringLiteral("The request is not a contact upload"));
     return;
   }
-  const QString integrationGuid = body->StringMember(u"IntegrationGuid");
-  const QString syncId = body->StringMember(u"SyncId");
-  if (body->StringMember(u"TenantGuid") != user->TenantGuid ||
-      body->StringMember(u"UserGuid") != user->Guid) {
+  if (header->TenantGuid != user->TenantGuid || header->UserGuid != user->Guid) {
     AnswerError(aResponse, 403, QStringLiteral("The token does not belong to this user and tenant"));
     return;
   }
   std::optional<TVendorDatabase::TIntegration> integration =
-      mDatabase.FindIntegration(user->TenantGuid, user->Guid, integrationGuid);
-  if (!integration || syncId.isEmpty()) {
+      mDatabase.FindIntegration(user->TenantGuid, user->Guid, header->IntegrationGuid);
+  if (!integration || header->SyncId.isEmpty()) {
     AnswerError(aResponse, 404, QStringLiteral("Unknown integration"));
     return;
   }
-  const TJsonValue* final = body->Find(u"Final");
-  const TJsonValue* contacts = body->Find(u"Contacts");
-  const bool isFinal = final != nullptr && final->IsBoolean() && final->BooleanValue();
-  if (!isFinal && (contacts == nullptr || !contacts->IsArray())) {
+  if (!header->Final && !header->HasContacts) {
     AnswerError(aResponse, 400, QStringLiteral("The upload has no contacts"));
     return;
   }
@@ -219,74 +273,84 @@ void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aR
     return;
   }
   const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-  std::int64_t stored = 0;
-  if (!isFinal) {
-    if (!Execute("BEGIN IMMEDIATE")) {
-      AnswerError(aResponse, 503, QStringLiteral("The contact store is busy"));
-      return;
-    }
-    TStatement insert(mConnection,
-                      "INSERT INTO contacts(tenant_guid, integration_guid, sync_id, number, field, "
-                      "fields) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    bool ok = insert.Handle != nullptr;
-    for (const TJsonValue& contact : contacts->Elements()) {
-      const QString number = contact.StringMember(u"Number");
-      if (!ok || number.isEmpty())
-        continue;
-      TJsonWriter fields;
-      const TJsonValue* fieldValues = contact.Find(u"Fields");
-      if (fieldValues != nullptr && fieldValues->IsObject())
-        fields.Value(*fieldValues);
-      else {
-        fields.BeginObject();
-        fields.EndObject();
-      }
-      sqlite3_reset(insert.Handle);
-      insert.Bind(1, user->TenantGuid);
-      insert.Bind(2, integration->Guid);
-      insert.Bind(3, syncId);
-      insert.Bind(4, number);
-      insert.Bind(5, contact.StringMember(u"Field"));
-      insert.Bind(6, fields.Text());
-      ok = sqlite3_step(insert.Handle) == SQLITE_DONE;
-      ++stored;
-    }
-    if (ok && integration->TaskStatus != QLatin1String("Active")) {
-      TStatement start(mConnection,
-                       "UPDATE integrations SET task_status = 'Active', last_update_started_utc = ?1 "
-                       "WHERE tenant_guid = ?2 AND user_guid = ?3 AND guid = ?4");
-      sqlite3_bind_int64(start.Handle, 1, now);
-      start.Bind(2, user->TenantGuid);
-      start.Bind(3, user->Guid);
-      start.Bind(4, integration->Guid);
-      ok = sqlite3_step(start.Handle) == SQLITE_DONE;
-    }
-    if (!ok || !Execute("COMMIT")) {
-      Execute("ROLLBACK");
-      AnswerError(aResponse, 500, QStringLiteral("The contacts could not be stored"));
-      return;
-    }
-  } else {
-    const bool completed = body->StringMember(u"Status") == QLatin1String("Completed");
+  if (header->Final) {
+    const bool completed = header->Status == QLatin1String("Completed");
     // Replacing the set and stamping the recognition stand or fall together: a failure anywhere
     // leaves the earlier set and the recognition as they were.
     if (!Execute("BEGIN IMMEDIATE")) {
       AnswerError(aResponse, 503, QStringLiteral("The contact store is busy"));
       return;
     }
-    const QString finishError = FinishRun(*user, *integration, syncId, completed,
-                                          body->StringMember(u"Remark").left(1000), now);
+    const QString finishError =
+        FinishRun(*user, *integration, header->SyncId, completed, header->Remark.left(1000), now);
     if (!finishError.isEmpty() || !Execute("COMMIT")) {
       Execute("ROLLBACK");
       AnswerError(aResponse, 500,
                   finishError.isEmpty() ? QStringLiteral("The contact set could not be replaced") : finishError);
       return;
     }
+    TJsonWriter writer;
+    writer.BeginObject();
+    writer.MemberInteger(u"Stored", 0);
+    writer.MemberInteger(u"RecordCount", Count(user->TenantGuid, integration->Guid));
+    writer.EndObject();
+    Answer(aResponse, 200, writer.Text());
+    return;
   }
+
+  // One transaction and one statement for the whole batch; the rows go in as they are read, bound
+  // straight from the reader's buffers.
+  if (!Execute("BEGIN IMMEDIATE")) {
+    AnswerError(aResponse, 503, QStringLiteral("The contact store is busy"));
+    return;
+  }
+  bool completedRun = false;
+  const std::int64_t run = RunId(user->TenantGuid, integration->Guid, header->SyncId, &completedRun);
+  if (run == 0 || completedRun) {
+    Execute("ROLLBACK");
+    if (completedRun)
+      AnswerError(aResponse, 409, QStringLiteral("The synchronization run is already finished"));
+    else
+      AnswerError(aResponse, 500, QStringLiteral("The contacts could not be stored"));
+    return;
+  }
+  TStatement insert(mConnection, "INSERT INTO contact_rows(run_id, number, field, fields) VALUES (?1, ?2, ?3, ?4)");
+  sqlite3_bind_int64(insert.Handle, 1, run);
+  bool stored = insert.Handle != nullptr;
+  std::int64_t count = 0;
+  const QString readError =
+      stored ? TVendorContactUpload::ReadContacts(body,
+                                                  [&](const TVendorContactUpload::TContact& aContact) {
+                                                    insert.BindStatic(2, aContact.Number);
+                                                    insert.BindStatic(3, aContact.Field);
+                                                    insert.BindStatic(4, aContact.Fields);
+                                                    stored = sqlite3_step(insert.Handle) == SQLITE_DONE;
+                                                    sqlite3_reset(insert.Handle);
+                                                    ++count;
+                                                    return stored;
+                                                  })
+             : QString();
+  if (stored && readError.isEmpty() && integration->TaskStatus != QLatin1String("Active")) {
+    TStatement start(mConnection, "UPDATE integrations SET task_status = 'Active', last_update_started_utc = ?1 "
+                                  "WHERE tenant_guid = ?2 AND user_guid = ?3 AND guid = ?4");
+    sqlite3_bind_int64(start.Handle, 1, now);
+    start.Bind(2, user->TenantGuid);
+    start.Bind(3, user->Guid);
+    start.Bind(4, integration->Guid);
+    stored = sqlite3_step(start.Handle) == SQLITE_DONE;
+  }
+  if (!stored || !readError.isEmpty() || !Execute("COMMIT")) {
+    Execute("ROLLBACK");
+    if (stored && !readError.isEmpty())
+      AnswerError(aResponse, 400, QStringLiteral("The request is not a contact upload"));
+    else
+      AnswerError(aResponse, 500, QStringLiteral("The contacts could not be stored"));
+    return;
+  }
+  // The set's size is counted once, when the run is complete; a batch answers what it stored.
   TJsonWriter writer;
   writer.BeginObject();
-  writer.MemberInteger(u"Stored", stored);
-  writer.MemberInteger(u"RecordCount", Count(user->TenantGuid, integration->Guid));
+  writer.MemberInteger(u"Stored", count);
   writer.EndObject();
   Answer(aResponse, 200, writer.Text());
 }
@@ -315,8 +379,9 @@ void TContactStore::Get(const httplib::Request& aRequest, httplib::Response& aRe
     AnswerError(aResponse, 500, openError);
     return;
   }
-  TStatement select(mConnection, "SELECT number, field, fields FROM contacts WHERE tenant_guid = ?1 AND "
-                                 "integration_guid = ?2 ORDER BY id");
+  TStatement select(mConnection, "SELECT number, field, fields FROM contact_rows WHERE run_id IN (SELECT id FROM "
+                                 "contact_runs WHERE tenant_guid = ?1 AND integration_guid = ?2 AND completed = 1) "
+                                 "ORDER BY rowid");
   select.Bind(1, user->TenantGuid);
   select.Bind(2, integration->Guid);
   TJsonWriter writer;
@@ -343,6 +408,18 @@ void TContactStore::Get(const httplib::Request& aRequest, httplib::Response& aRe
 }
 
 } // namespace
+
+const char* const TVendorContacts::SchemaSql =
+    "CREATE TABLE IF NOT EXISTS contact_runs(id INTEGER PRIMARY KEY, tenant_guid TEXT NOT NULL, "
+    "  integration_guid TEXT NOT NULL, sync_id TEXT NOT NULL, completed INTEGER NOT NULL DEFAULT 0, "
+    "  UNIQUE(tenant_guid, integration_guid, sync_id));"
+    "CREATE TABLE IF NOT EXISTS contact_rows(run_id INTEGER NOT NULL, number TEXT NOT NULL, "
+    "  field TEXT NOT NULL, fields TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS contact_rows_run ON contact_rows(run_id);";
+
+// A write-ahead log lets a batch commit without rewriting the pages twice and lets readers go on
+// meanwhile; a crash may lose the last commits but never leaves a broken file.
+const char* const TVendorContacts::ConnectionSql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
 
 void TVendorContacts::InstallRoutes(httplib::Server& aServer, TVendorDatabase& aDatabase)
 {

@@ -13,12 +13,18 @@ class TVendorDatabase;
 //        or "Final": true with "Status" ("Completed" or "Failed") and "Remark";
 //   GET  "/api/contacts?userguid=&tenantguid=&integrationguid=" (bearer token) answers
 //        {"IntegrationGuid", "RecordCount", "Contacts": [...]}.
-// The batches of one synchronization carry the same "SyncId"; a completed run replaces the
-// recognition's earlier set and stamps the recognition (record count, synchronized time, next
-// update from its interval); a failed run drops what it sent and keeps the earlier set.
-// Rows live in the table "contacts" of the services' SQLite file, through a connection of its own.
+// The batches of one synchronization carry the same "SyncId" and make one run of rows. Only the
+// recognition's completed run is its set (what GET answers and counts): a completed run replaces
+// the earlier one and stamps the recognition (record count, synchronized time, next update from
+// its interval) in one transaction; a failed run drops its rows and keeps the earlier set. Rows
+// live in the tables "contact_runs" and "contact_rows" of the services' SQLite file, through a
+// connection of their own.
 class TVendorContacts
 {
 public:
+  // The table of the rows and the settings of the connection that writes them.
+  static const char* const SchemaSql;
+  static const char* const ConnectionSql;
+
   static void InstallRoutes(httplib::Server& aServer, TVendorDatabase& aDatabase);
 };

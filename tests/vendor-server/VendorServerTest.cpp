@@ -3,6 +3,7 @@
 #include "VendorServerHarness.h"
 
 #include "communication/JsonParser.h"
+#include "communication/JsonWriter.h"
 #include "communication/WebapiClient2018.h"
 
 #include <gtest/gtest.h>
@@ -443,6 +444,78 @@ TEST_F(VendorServerTest, ContactRunIsReplacedInOneTransaction)
   EXPECT_EQ(Text(pending, u"TaskStatus"), QStringLiteral("Pending"));
   ASSERT_NE(pending.Find(u"ProgressInfo"), nullptr);
   EXPECT_EQ(pending.Find(u"ProgressInfo")->Find(u"Progress"), nullptr);
+}
+
+// The upload is read as a stream: every shape the reader may meet gives what a document reader
+// would have given, and a text that breaks off stores nothing.
+TEST_F(VendorServerTest, ContactUploadsOfEveryShape)
+{
+  const QString token = SignIn(*gServer, gHarness->Password());
+  const QString guid = QStringLiteral("0f0f0f0f-5555-2222-3333-444444444444");
+  NewClient().Post(gServer->Url() + QStringLiteral("api/integration"), token,
+                   CreateCommand(guid, QStringLiteral("Shapes")), 10000);
+  const QString contactsUrl = gServer->Url() + QStringLiteral("api/contacts");
+  const QString ids = QStringLiteral("\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationGuid\":\"%3\"")
+                          .arg(gHarness->UserGuid(), gHarness->TenantGuid(), guid);
+  const auto post = [&](const QString& aBody) {
+    return HttpFailure([&] { NewClient().Post(contactsUrl, token, aBody, 10000); });
+  };
+  const auto stored = [&] {
+    const TJsonValue reply = Parse(NewClient().Get(
+        contactsUrl + QStringLiteral("?userguid=%1&tenantguid=%2&integrationguid=%3")
+                          .arg(gHarness->UserGuid(), gHarness->TenantGuid(), guid),
+        token, 10000));
+    QStringList rows;
+    for (const TJsonValue& contact : reply.Find(u"Contacts")->Elements()) {
+      TJsonWriter fields;
+      fields.Value(*contact.Find(u"Fields"));
+      rows += Text(contact, u"Number") + QLatin1Char('|') + Text(contact, u"Field") + QLatin1Char('|') +
+              fields.Text();
+    }
+    return rows;
+  };
+
+  struct TShapeCase
+  {
+    const char* Name;
+    QString Body;        // %1: ids, %2: sync id
+    long Status;         // 0: accepted
+    QStringList Stored;  // the set after the run completed ({} when refused: the earlier set)
+  };
+  const TShapeCase cases[] = {
+      {"nested and escaped fields",
+       QStringLiteral("{%1,\"SyncId\":\"%2\",\"Final\":false,\"Contacts\":[{\"Number\":\"+311\",\"Field\":"
+                      "\"Phone\",\"Fields\":{\"Name\":\"Ann \\\"A\\\" \\u00e9\",\"Tags\":[\"x\",{\"y\":1}]}}]}"),
+       0, {QStringLiteral("+311|Phone|{\"Name\":\"Ann \\\"A\\\" \\u00E9\",\"Tags\":[\"x\",{\"y\":1}]}")}},
+      {"first of repeated members; fields that are no object",
+       QStringLiteral("{%1,\"SyncId\":\"%2\",\"Final\":false,\"Contacts\":[{\"Number\":\"+312\",\"Number\":"
+                      "\"+319\",\"Field\":\"Mobile\",\"Fields\":\"text\",\"Fields\":{\"Name\":\"x\"}}]}"),
+       0, {QStringLiteral("+312|Mobile|{}")}},
+      {"elements that are no contact and empty numbers",
+       QStringLiteral("{%1,\"SyncId\":\"%2\",\"Final\":false,\"Contacts\":[\"text\",5,null,[],{},{\"Number\":\"\"},"
+                      "{\"Number\":7},{\"Number\":\"+313\"}]}"),
+       0, {QStringLiteral("+313||{}")}},
+      {"ids after the contacts",
+       QStringLiteral("{\"Contacts\":[{\"Number\":\"+314\",\"Fields\":{}}],\"SyncId\":\"%2\",%1,\"Final\":false}"),
+       0, {QStringLiteral("+314||{}")}},
+      {"text that breaks off", QStringLiteral("{%1,\"SyncId\":\"%2\",\"Final\":false,\"Contacts\":[{\"Number\":\"+315\"},"),
+       400, {}},
+      {"contacts that are no array", QStringLiteral("{%1,\"SyncId\":\"%2\",\"Final\":false,\"Contacts\":{}}"), 400, {}},
+      {"not an object", QStringLiteral("[{%1}]"), 400, {}},
+  };
+  QStringList earlier = stored();
+  int run = 0;
+  for (const TShapeCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    const QString syncId = QStringLiteral("shape-%1").arg(++run);
+    const auto [status, body] = post(entry.Body.arg(ids, syncId));
+    EXPECT_EQ(status, entry.Status) << body.toStdString();
+    post(QStringLiteral("{%1,\"SyncId\":\"%2\",\"Final\":true,\"Status\":\"%3\",\"Remark\":\"\"}")
+             .arg(ids, syncId, entry.Status == 0 ? QStringLiteral("Completed") : QStringLiteral("Failed")));
+    const QStringList now = stored();
+    EXPECT_EQ(now, entry.Status == 0 ? entry.Stored : earlier);
+    earlier = now;
+  }
 }
 
 TEST_F(VendorServerTest, LogRecordsAreStored)
