@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <future>
 
 namespace {
 
@@ -184,16 +185,29 @@ QString TSyncJob::Run()
       batch.BeginArray();
       batchCount = 0;
     };
-    const auto sendBatch = [&]() -> QString {
-      if (batchCount == 0)
+    // One batch travels while the next is read and written: reading and the server's storing
+    // overlap instead of taking turns. Batches still arrive one at a time and in order.
+    std::future<QString> inFlight;
+    int inFlightCount = 0;
+    const auto collect = [&]() -> QString {
+      if (!inFlight.valid())
         return QString();
+      const QString result = inFlight.get();
+      if (result.isEmpty())
+        mRecordCount += inFlightCount;
+      inFlightCount = 0;
+      return result;
+    };
+    const auto sendBatch = [&]() -> QString {
+      const QString previous = collect();
+      if (!previous.isEmpty() || batchCount == 0)
+        return previous;
       batch.EndArray();
       batch.EndObject();
-      const QString result = Upload(batch.Text());
-      if (result.isEmpty())
-        mRecordCount += batchCount;
+      inFlightCount = batchCount;
+      inFlight = std::async(std::launch::async, [this, body = batch.Text()] { return Upload(body); });
       beginBatch();
-      return result;
+      return QString();
     };
     beginBatch();
     QStringList numbers;
@@ -241,6 +255,10 @@ QString TSyncJob::Run()
       error = QStringLiteral("Cancelled");
     if (error.isEmpty())
       error = sendBatch();
+    // Whatever happened, the batch on its way is waited for before the run is reported.
+    const QString lastUpload = collect();
+    if (error.isEmpty())
+      error = lastUpload;
   }
 
   if (error.isEmpty())
