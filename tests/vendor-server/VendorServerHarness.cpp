@@ -94,6 +94,11 @@ QString TVendorServerProcess::Url(const QString& aHost) const
   return QStringLiteral("https://%1:%2/").arg(aHost).arg(mPort);
 }
 
+qint64 TVendorServerProcess::ProcessId() const
+{
+  return mProcess ? mProcess->processId() : 0;
+}
+
 int TVendorServerProcess::Stop()
 {
   if (!mProcess || mProcess->state() == QProcess::NotRunning)

@@ -42,6 +42,7 @@ public:
   QString Start(const TVendorServerHarness& aHarness, const QString& aChainFile,
                 const QStringList& aExtraArguments = {});
   int Port() const { return mPort; }
+  qint64 ProcessId() const;
   // "https://" + aHost + ":" + port + "/"
   QString Url(const QString& aHost = QStringLiteral("localhost")) const;
   // Exit code after a clean stop (-1 when it crashed or did not stop).
