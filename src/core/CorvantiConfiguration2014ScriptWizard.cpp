@@ -14,7 +14,8 @@ const QString UnlinkedScriptsId = QStringLiteral("DefaultScripts");
 
 void TCorvantiConfiguration2014::OpenWizardFormScript(const QString& aReplicatorId, int aScriptIndex)
 {
-  const QString scriptsFolder = QDir(mSettings.ProgramFolder).filePath(QStringLiteral("scripts")) + QLatin1Char('/');
+  const QString scriptsFolder =
+      QDir(mSettings.ProgramFolder).filePath(QStringLiteral("scripts")) + QLatin1Char('/');
   mScriptManager->ReadScripts(scriptsFolder, mTranslator->LanguageId());
 
   const TCorvanti2014CommunicationEventReplicatorInfoRecord record = ReplicatorInfoRecord(aReplicatorId);
@@ -50,7 +51,8 @@ void TCorvantiConfiguration2014::OpenWizardFormScript(const QString& aReplicator
       return;
     command.Scripts.append(wizard.ScriptRecord());
   } else {
-    if (wizard.UpdateScript(record.DatasourceFields, record.Scripts.at(aScriptIndex), false) != QDialog::Accepted)
+    if (wizard.UpdateScript(record.DatasourceFields, record.Scripts.at(aScriptIndex), false) !=
+        QDialog::Accepted)
       return;
     command.Scripts[aScriptIndex] = wizard.ScriptRecord();
   }

@@ -37,7 +37,10 @@ void SetHighlight(TKeyPressPanel* aPanel, QLabel* aLabel, int aBit, bool aOn)
 class TLinkLabelHoverFilter : public QObject
 {
 public:
-  TLinkLabelHoverFilter(TKeyPressPanel* aPanel, QLabel* aLabel) : QObject(aLabel), mPanel(aPanel), mLabel(aLabel) {}
+  TLinkLabelHoverFilter(TKeyPressPanel* aPanel, QLabel* aLabel)
+      : QObject(aLabel), mPanel(aPanel), mLabel(aLabel)
+  {
+  }
 
 protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override
@@ -109,15 +112,17 @@ void TWizardStepFrame::CommandNext(bool aAsyncWorkFinished) const
     mCommandNextEvent(aAsyncWorkFinished);
 }
 
-void TWizardStepFrame::DatasourceRequestData(const QString& aDatasourceType, const QString& aRequestIdentifier,
-                                             int aRowCount, const TSettings& aSettings) const
+void TWizardStepFrame::DatasourceRequestData(const QString& aDatasourceType,
+                                             const QString& aRequestIdentifier, int aRowCount,
+                                             const TSettings& aSettings) const
 {
   if (mDatasourceRequestDataEvent)
     mDatasourceRequestDataEvent(aDatasourceType, aRequestIdentifier, aRowCount, aSettings);
 }
 
-void TWizardStepFrame::DatasourceRequestInfo(const QString& aDatasourceType, const QString& aRequestIdentifier,
-                                             const QString& aResourceName, const TSettings& aSettings) const
+void TWizardStepFrame::DatasourceRequestInfo(const QString& aDatasourceType,
+                                             const QString& aRequestIdentifier, const QString& aResourceName,
+                                             const TSettings& aSettings) const
 {
   if (mDatasourceRequestInfoEvent)
     mDatasourceRequestInfoEvent(aDatasourceType, aRequestIdentifier, aResourceName, aSettings);
@@ -130,7 +135,8 @@ int TWizardStepFrame::GetApplicationDatasourceCount() const
 
 QString TWizardStepFrame::GetApplicationDatasourceDescription(const QString& aId) const
 {
-  return mGetApplicationDatasourceDescriptionEvent ? mGetApplicationDatasourceDescriptionEvent(aId) : QString();
+  return mGetApplicationDatasourceDescriptionEvent ? mGetApplicationDatasourceDescriptionEvent(aId)
+                                                   : QString();
 }
 
 QString TWizardStepFrame::GetApplicationDatasourceId(int aIndex) const
@@ -230,8 +236,9 @@ QString TWizardStepFrame::NewRequestIdentifier()
 }
 
 TKeyPressPanel* TWizardStepFrame::CreateLinkPanel(QWidget* aParent, const QString& aCaption,
-                                                  TLinkClickEvent aClickHandler, int aTag, const QPoint& aPosition,
-                                                  const QColor& aFontColor, const QColor& aBackgroundColor)
+                                                  TLinkClickEvent aClickHandler, int aTag,
+                                                  const QPoint& aPosition, const QColor& aFontColor,
+                                                  const QColor& aBackgroundColor)
 {
   auto* panel = new TKeyPressPanel(aParent);
   panel->setFrameShape(QFrame::NoFrame);
@@ -270,7 +277,8 @@ TKeyPressPanel* TWizardStepFrame::CreateLinkPanel(QWidget* aParent, const QStrin
     QPointer<TKeyPressPanel> panel(aPanel);
     const QPointF position(10, 10);
     const QPointF global = aPanel->mapToGlobal(position);
-    QMouseEvent press(QEvent::MouseButtonPress, position, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, position, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(aPanel, &press);
     if (!panel)
       return;

@@ -116,7 +116,10 @@ public:
   {
     mGetApplicationDatasourceHelpPdfEvent = std::move(aEvent);
   }
-  void OnGetCurrentLanguageId(TGetCurrentLanguageIdEvent aEvent) { mGetCurrentLanguageIdEvent = std::move(aEvent); }
+  void OnGetCurrentLanguageId(TGetCurrentLanguageIdEvent aEvent)
+  {
+    mGetCurrentLanguageIdEvent = std::move(aEvent);
+  }
   void OnGetDatasourceTypeBaseMethod(TStringToBooleanEvent aEvent)
   {
     mGetDatasourceTypeBaseMethodEvent = std::move(aEvent);
@@ -134,7 +137,10 @@ public:
   {
     mGetDatasourceTypeIdentifierEvent = std::move(aEvent);
   }
-  void OnGetDatasourceTypeHeader(TStringToStringEvent aEvent) { mGetDatasourceTypeHeaderEvent = std::move(aEvent); }
+  void OnGetDatasourceTypeHeader(TStringToStringEvent aEvent)
+  {
+    mGetDatasourceTypeHeaderEvent = std::move(aEvent);
+  }
   void OnGetDatasourceTypeSubheader(TStringToStringEvent aEvent)
   {
     mGetDatasourceTypeSubheaderEvent = std::move(aEvent);
@@ -187,9 +193,9 @@ public:
   // aClickHandler. Its Tag keeps the highlight (bit 0 focus, bit 1 mouse over the label); the
   // caption is underlined while the tag is above zero. Enter and Space on the focused panel click
   // it. The panel sizes itself to the caption and is owned by aParent.
-  static TKeyPressPanel* CreateLinkPanel(QWidget* aParent, const QString& aCaption, TLinkClickEvent aClickHandler,
-                                         int aTag, const QPoint& aPosition, const QColor& aFontColor,
-                                         const QColor& aBackgroundColor);
+  static TKeyPressPanel* CreateLinkPanel(QWidget* aParent, const QString& aCaption,
+                                         TLinkClickEvent aClickHandler, int aTag, const QPoint& aPosition,
+                                         const QColor& aFontColor, const QColor& aBackgroundColor);
   // The colour link panels of the script pages use (the system's hot-light colour).
   static QColor HotLightColor();
 

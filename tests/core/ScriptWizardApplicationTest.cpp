@@ -56,12 +56,14 @@ protected:
   }
 
   // Runs aDrive on the script wizard once it is the modal window, then clicks aPanel.
-  void ClickAndDriveWizard(TKeyPressPanel* aPanel, std::function<void(TCorvantiConfiguration2014ScriptWizardForm&)> aDrive)
+  void ClickAndDriveWizard(TKeyPressPanel* aPanel,
+                           std::function<void(TCorvantiConfiguration2014ScriptWizardForm&)> aDrive)
   {
     ASSERT_NE(nullptr, aPanel);
     bool driven = false;
     QTimer::singleShot(0, [&] {
-      auto* wizard = qobject_cast<TCorvantiConfiguration2014ScriptWizardForm*>(QApplication::activeModalWidget());
+      auto* wizard =
+          qobject_cast<TCorvantiConfiguration2014ScriptWizardForm*>(QApplication::activeModalWidget());
       ASSERT_NE(nullptr, wizard);
       driven = true;
       aDrive(*wizard);
@@ -72,7 +74,10 @@ protected:
     EXPECT_TRUE(driven) << "the click opened no script wizard";
   }
 
-  TKeyPressPanel* Panel(const QString& aName) { return mConfigurationForm->findChild<TKeyPressPanel*>(aName); }
+  TKeyPressPanel* Panel(const QString& aName)
+  {
+    return mConfigurationForm->findChild<TKeyPressPanel*>(aName);
+  }
 
   std::shared_ptr<TRecordingDesktopAutomation> mDesktop = std::make_shared<TRecordingDesktopAutomation>();
   TCorvantiConfiguration2014ConfigurationForm* mConfigurationForm = nullptr;
@@ -99,7 +104,8 @@ TEST_F(ScriptWizardApplicationTest, AddScriptAndConfigureReachTheServerAndTheMen
                         auto* page = qobject_cast<TWizardStepScriptOpenWebpageFrame*>(aWizard.VisibleFrame());
                         ASSERT_NE(nullptr, page);
                         page->Edit_ScriptName->setText(QStringLiteral("Look up the caller"));
-                        page->Edit_Link->setText(QStringLiteral("https://crm.example/find?n=#(Caller number)"));
+                        page->Edit_Link->setText(
+                            QStringLiteral("https://crm.example/find?n=#(Caller number)"));
                         aWizard.Button_Next->click();
                         ASSERT_EQ(QStringLiteral("Finish"), aWizard.Button_Next->text());
                         aWizard.Button_Next->click();
@@ -126,26 +132,25 @@ TEST_F(ScriptWizardApplicationTest, AddScriptAndConfigureReachTheServerAndTheMen
   // the test call fields; the change is stored.
   mConfigurationForm->SelectReplicator(QStringLiteral("DefaultScripts"), 0);
   mDesktop->SetNextProcess(700);
-  ClickAndDriveWizard(Panel(QStringLiteral("mActionCallFieldScriptInfo")),
-                      [this](TCorvantiConfiguration2014ScriptWizardForm& aWizard) {
-                        auto* page = qobject_cast<TWizardStepScriptOpenWebpageFrame*>(aWizard.VisibleFrame());
-                        ASSERT_NE(nullptr, page);
-                        EXPECT_FALSE(aWizard.Button_Back->isVisible());
-                        EXPECT_EQ(QStringLiteral("https://crm.example/find?n=#(Caller number)"),
-                                  page->Edit_Link->text());
-                        page->Edit_Link->setText(QStringLiteral("https://crm.example/v2?n=#(Caller number)"));
-                        QTimer::singleShot(0, [] {
-                          auto* values = dynamic_cast<TCallFieldValuesForm*>(QApplication::activeModalWidget());
-                          ASSERT_NE(nullptr, values);
-                          values->SetCallerNumber(QStringLiteral("555"));
-                          values->accept();
-                        });
-                        aWizard.Button_TestScript->click();
-                        EXPECT_EQ(QStringLiteral("start xdg-open|https://crm.example/v2?n=555"),
-                                  mDesktop->Events().value(0));
-                        aWizard.Button_Next->click();
-                        aWizard.Button_Next->click();
-                      });
+  ClickAndDriveWizard(
+      Panel(QStringLiteral("mActionCallFieldScriptInfo")),
+      [this](TCorvantiConfiguration2014ScriptWizardForm& aWizard) {
+        auto* page = qobject_cast<TWizardStepScriptOpenWebpageFrame*>(aWizard.VisibleFrame());
+        ASSERT_NE(nullptr, page);
+        EXPECT_FALSE(aWizard.Button_Back->isVisible());
+        EXPECT_EQ(QStringLiteral("https://crm.example/find?n=#(Caller number)"), page->Edit_Link->text());
+        page->Edit_Link->setText(QStringLiteral("https://crm.example/v2?n=#(Caller number)"));
+        QTimer::singleShot(0, [] {
+          auto* values = dynamic_cast<TCallFieldValuesForm*>(QApplication::activeModalWidget());
+          ASSERT_NE(nullptr, values);
+          values->SetCallerNumber(QStringLiteral("555"));
+          values->accept();
+        });
+        aWizard.Button_TestScript->click();
+        EXPECT_EQ(QStringLiteral("start xdg-open|https://crm.example/v2?n=555"), mDesktop->Events().value(0));
+        aWizard.Button_Next->click();
+        aWizard.Button_Next->click();
+      });
   EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('|')).toStdString();
   application.RequestReplicatorList();
   const auto changed = application.ReplicatorInfoRecord(QStringLiteral("DefaultScripts"));
@@ -153,8 +158,9 @@ TEST_F(ScriptWizardApplicationTest, AddScriptAndConfigureReachTheServerAndTheMen
   EXPECT_EQ(QStringLiteral("https://crm.example/v2?n=#(Caller number)"), changed.Scripts.at(0).WebPage);
 
   // Cancel changes nothing.
-  ClickAndDriveWizard(Panel(QStringLiteral("mActionAddCallFieldScript")),
-                      [](TCorvantiConfiguration2014ScriptWizardForm& aWizard) { aWizard.Button_Cancel->click(); });
+  ClickAndDriveWizard(
+      Panel(QStringLiteral("mActionAddCallFieldScript")),
+      [](TCorvantiConfiguration2014ScriptWizardForm& aWizard) { aWizard.Button_Cancel->click(); });
   application.RequestReplicatorList();
   EXPECT_EQ(1, application.ReplicatorInfoRecord(QStringLiteral("DefaultScripts")).Scripts.size());
 }

@@ -16,7 +16,10 @@ class TProbePage : public TWizardStepFrame
 {
 public:
   using TWizardStepFrame::TWizardStepFrame;
-  TCorvanti2014ConfigurationStepEnum StepType() const override { return eCorvanti2014ConfigurationStepScripts; }
+  TCorvanti2014ConfigurationStepEnum StepType() const override
+  {
+    return eCorvanti2014ConfigurationStepScripts;
+  }
   void TranslateCaptions() override
   {
     ++mTranslateCaptionsCalls;

@@ -88,8 +88,8 @@ void TRunningApplicationsForm::Initialize()
   Button_Cancel->setText(Translate(QStringLiteral("Cancel")));
   mActiveApplications.clear();
   if (mDesktop != nullptr)
-    mActiveApplications =
-        CollectApplications(*mDesktop, QCoreApplication::applicationPid(), ListView_Applications->iconSize().width());
+    mActiveApplications = CollectApplications(*mDesktop, QCoreApplication::applicationPid(),
+                                              ListView_Applications->iconSize().width());
   ListView_Applications->clear();
   const QSize iconSize = ListView_Applications->iconSize();
   for (const auto& application : mActiveApplications) {

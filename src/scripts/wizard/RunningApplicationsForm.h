@@ -44,8 +44,8 @@ public:
   // The applications of aDesktop's visible top-level windows without owner, top first: titles cut
   // to 128 characters, empty titles and "Program Manager" left out, windows of process
   // aOwnProcessId left out; icons at aSmallIconSize pixels.
-  static std::vector<TApplicationRecord> CollectApplications(TDesktopAutomation& aDesktop, qint64 aOwnProcessId,
-                                                             int aSmallIconSize);
+  static std::vector<TApplicationRecord> CollectApplications(TDesktopAutomation& aDesktop,
+                                                             qint64 aOwnProcessId, int aSmallIconSize);
 
   QTreeWidget* ListView_Applications = nullptr;
   QPushButton* Button_OK = nullptr;

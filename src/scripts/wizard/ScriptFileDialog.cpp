@@ -6,7 +6,7 @@
 QString ChooseApplicationFile(QWidget* aParent, const QString& aCaption, const QString& aCurrent)
 {
   const QString folder = aCurrent.isEmpty() ? QString() : QFileInfo(aCurrent).absolutePath();
-  const QString file = QFileDialog::getOpenFileName(aParent, aCaption, folder,
-                                                    QStringLiteral("Applications (*.exe *.bat *.com);;All files (*)"));
+  const QString file = QFileDialog::getOpenFileName(
+      aParent, aCaption, folder, QStringLiteral("Applications (*.exe *.bat *.com);;All files (*)"));
   return file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
 }

@@ -10,7 +10,6 @@
 #include "scripts/wizard/WizardStepScriptOpenWebpageFrame.h"
 #include "scripts/wizard/WizardStepScriptTypeFrame.h"
 
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -106,13 +105,15 @@ int TCorvantiConfiguration2014ScriptWizardForm::CreateScript(const TDatasourceFi
 }
 
 int TCorvantiConfiguration2014ScriptWizardForm::UpdateScript(const TDatasourceFields& aDatasourceFields,
-                                                            const TScriptRecord& aScriptRecord, bool aSkipToKeys)
+                                                             const TScriptRecord& aScriptRecord,
+                                                             bool aSkipToKeys)
 {
   PrepareUpdateScript(aDatasourceFields, aScriptRecord, aSkipToKeys);
   return exec();
 }
 
-void TCorvantiConfiguration2014ScriptWizardForm::PrepareCreateScript(const TDatasourceFields& aDatasourceFields)
+void TCorvantiConfiguration2014ScriptWizardForm::PrepareCreateScript(
+    const TDatasourceFields& aDatasourceFields)
 {
   Reset(aDatasourceFields);
   AddStepFrame(new TWizardStepScriptTypeFrame(Panel_Main, mDatasourceFields));
@@ -120,9 +121,8 @@ void TCorvantiConfiguration2014ScriptWizardForm::PrepareCreateScript(const TData
   ShowStepFrame();
 }
 
-void TCorvantiConfiguration2014ScriptWizardForm::PrepareUpdateScript(const TDatasourceFields& aDatasourceFields,
-                                                                    const TScriptRecord& aScriptRecord,
-                                                                    bool aSkipToKeys)
+void TCorvantiConfiguration2014ScriptWizardForm::PrepareUpdateScript(
+    const TDatasourceFields& aDatasourceFields, const TScriptRecord& aScriptRecord, bool aSkipToKeys)
 {
   Reset(aDatasourceFields);
   mScriptRecord = aScriptRecord;
@@ -134,9 +134,11 @@ void TCorvantiConfiguration2014ScriptWizardForm::PrepareUpdateScript(const TData
   ShowStepFrame();
 }
 
-TCorvantiConfiguration2014ScriptWizardForm::TScriptRecord TCorvantiConfiguration2014ScriptWizardForm::ScriptRecord()
+TCorvantiConfiguration2014ScriptWizardForm::TScriptRecord
+TCorvantiConfiguration2014ScriptWizardForm::ScriptRecord()
 {
-  mScriptRecord.IncludeCallFields = mScriptRecord.ScriptType == eCorvanti2014CommunicationReplicatorScriptTypeCSD;
+  mScriptRecord.IncludeCallFields =
+      mScriptRecord.ScriptType == eCorvanti2014CommunicationReplicatorScriptTypeCSD;
   return mScriptRecord;
 }
 
@@ -254,7 +256,8 @@ bool TCorvantiConfiguration2014ScriptWizardForm::IsLastStepFrame(const TWizardSt
   if (aFrame == nullptr)
     return false;
   const TCorvanti2014ConfigurationStepEnum step = aFrame->StepType();
-  if (step == eCorvanti2014ConfigurationStepScriptKeystrokes || step == eCorvanti2014ConfigurationStepScriptCSDParams)
+  if (step == eCorvanti2014ConfigurationStepScriptKeystrokes ||
+      step == eCorvanti2014ConfigurationStepScriptCSDParams)
     return true;
   return IsActionStep(step) && mScriptRecord.XmlSkipKeys;
 }
@@ -272,7 +275,8 @@ void TCorvantiConfiguration2014ScriptWizardForm::RefreshButtons()
   }
   if (IsLastStepFrame(frame)) {
     Button_Next->setProperty(ButtonTagProperty, TagFinish);
-    Button_Next->setText(mAlwaysNext ? Translate(QStringLiteral("Next")) : Translate(QStringLiteral("Finish")));
+    Button_Next->setText(mAlwaysNext ? Translate(QStringLiteral("Next"))
+                                     : Translate(QStringLiteral("Finish")));
   } else {
     Button_Next->setProperty(ButtonTagProperty, TagNext);
     Button_Next->setText(Translate(QStringLiteral("Next")));
@@ -280,7 +284,8 @@ void TCorvantiConfiguration2014ScriptWizardForm::RefreshButtons()
   Button_TestScript->setVisible(frame != nullptr && !typePage);
 }
 
-void TCorvantiConfiguration2014ScriptWizardForm::TakeOverTypeChoice(const TWizardStepScriptTypeFrame& aTypeFrame)
+void TCorvantiConfiguration2014ScriptWizardForm::TakeOverTypeChoice(
+    const TWizardStepScriptTypeFrame& aTypeFrame)
 {
   const QString xml = aTypeFrame.ScriptXml();
   const auto type = aTypeFrame.ScriptType();

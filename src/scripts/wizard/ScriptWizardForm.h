@@ -66,7 +66,10 @@ public:
   // The clock LastModified is taken from; the system clock unless set.
   void SetClock(std::function<QDateTime()> aNow) { mNow = std::move(aNow); }
 
-  void OnGetCurrentLanguageId(TGetCurrentLanguageIdEvent aEvent) { mGetCurrentLanguageIdEvent = std::move(aEvent); }
+  void OnGetCurrentLanguageId(TGetCurrentLanguageIdEvent aEvent)
+  {
+    mGetCurrentLanguageIdEvent = std::move(aEvent);
+  }
   void OnGetScriptCount(TGetIntegerEvent aEvent) { mGetScriptCountEvent = std::move(aEvent); }
   void OnGetScriptFilename(TIntegerToStringEvent aEvent) { mGetScriptFilenameEvent = std::move(aEvent); }
   void OnGetScriptAvailabilityRecord(TGetScriptAvailabilityRecordEvent aEvent)

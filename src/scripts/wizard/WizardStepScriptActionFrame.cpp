@@ -46,7 +46,8 @@ private:
 
 } // namespace
 
-TWizardStepScriptActionFrame::TWizardStepScriptActionFrame(QWidget* aOwner, const TDatasourceFields& aDatasourceFields)
+TWizardStepScriptActionFrame::TWizardStepScriptActionFrame(QWidget* aOwner,
+                                                           const TDatasourceFields& aDatasourceFields)
     : TWizardStepScriptFrame(aOwner, aDatasourceFields)
 {
   setAutoFillBackground(true);
@@ -146,7 +147,8 @@ QDomElement TWizardStepScriptActionFrame::ScriptFileElement(QDomDocument& aDocum
   return LoadScriptElement(path, aDocument);
 }
 
-QString TWizardStepScriptActionFrame::ElementText(const QDomElement& aScript, const QString& aName, bool* aFound)
+QString TWizardStepScriptActionFrame::ElementText(const QDomElement& aScript, const QString& aName,
+                                                  bool* aFound)
 {
   QString text;
   bool found = false;

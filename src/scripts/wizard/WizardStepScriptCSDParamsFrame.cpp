@@ -69,7 +69,8 @@ void TWizardStepScriptCSDParamsFrame::ScriptRecordToControls()
         // did when it took the predefined script, or the binding would be lost here.
         if (definition->ValueType == eCorvanti2014CommunicationCSDParamValueTypeString &&
             definition->DefaultValue.typeId() == QMetaType::QString)
-          definition->DefaultValue = BindTypePlaceholders(definition->DefaultValue.toString(), mDatasourceFields);
+          definition->DefaultValue =
+              BindTypePlaceholders(definition->DefaultValue.toString(), mDatasourceFields);
         definitions.append(*definition);
       }
     }
@@ -158,7 +159,8 @@ void TWizardStepScriptCSDParamsFrame::BuildParameterControls()
     control->setProperty(DefinitionIndexProperty, index);
     control->show();
   }
-  Panel_Arguments->setMinimumSize(ControlLeft + ControlWidth, static_cast<int>(definitions.size()) * RowHeight);
+  Panel_Arguments->setMinimumSize(ControlLeft + ControlWidth,
+                                  static_cast<int>(definitions.size()) * RowHeight);
 }
 
 void TWizardStepScriptCSDParamsFrame::ControlsToScriptRecord()
@@ -178,8 +180,9 @@ void TWizardStepScriptCSDParamsFrame::ControlsToScriptRecord()
     } else {
       QString text;
       if (auto* list = qobject_cast<QComboBox*>(control))
-        text = list->isEditable() ? list->currentText()
-                                  : (list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString());
+        text = list->isEditable()
+                   ? list->currentText()
+                   : (list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString());
       else if (auto* edit = qobject_cast<QLineEdit*>(control))
         text = edit->text();
       else

@@ -104,8 +104,8 @@ void TWizardStepScriptFindApplicationFrame::TranslateCaptions()
 {
   TWizardStepScriptActionFrame::TranslateCaptions();
   SetPageHeader(Translate(QStringLiteral("Choose how the script can find the application")));
-  CheckBox_ApplicationExePath->setText(
-      Translate(QStringLiteral("Search all running applications and match on a part of the application path")));
+  CheckBox_ApplicationExePath->setText(Translate(
+      QStringLiteral("Search all running applications and match on a part of the application path")));
   Button_ApplicationExePathBrowse->setText(Translate(QStringLiteral("Browse")));
   Label_StartWhenNotActive->setText(
       Translate(QStringLiteral("Start the application if it is not active (full path required)")));
@@ -159,8 +159,9 @@ void TWizardStepScriptFindApplicationFrame::ControlsToScriptRecord()
 void TWizardStepScriptFindApplicationFrame::UpdateEnabled()
 {
   const bool byPath = CheckBox_ApplicationExePath->isChecked();
-  for (QWidget* widget : std::initializer_list<QWidget*>{Edit_ApplicationExePath, Button_ApplicationExePathBrowse,
-                                                         CheckBox_StartWhenNotActive, Label_StartWhenNotActive}) {
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{Edit_ApplicationExePath, Button_ApplicationExePathBrowse,
+                                       CheckBox_StartWhenNotActive, Label_StartWhenNotActive}) {
     widget->setEnabled(byPath);
     SetTextColour(widget, byPath);
   }

@@ -4,7 +4,8 @@
 
 TWizardStepScriptFrame::TWizardStepScriptFrame(QWidget* aOwner, const TDatasourceFields& aDatasourceFields)
     : TWizardStepFrame(aOwner), mDatasourceFields(aDatasourceFields), mScriptsFolder(::ScriptsFolder())
-{}
+{
+}
 
 void TWizardStepScriptFrame::SetScriptRecord(const TScriptRecord& aScriptRecord)
 {

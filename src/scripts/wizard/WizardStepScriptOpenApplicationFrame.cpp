@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TWizardStepScriptOpenApplicationFrame::TWizardStepScriptOpenApplicationFrame(QWidget* aOwner,
-                                                                             const TDatasourceFields& aDatasourceFields)
+TWizardStepScriptOpenApplicationFrame::TWizardStepScriptOpenApplicationFrame(
+    QWidget* aOwner, const TDatasourceFields& aDatasourceFields)
     : TWizardStepScriptActionFrame(aOwner, aDatasourceFields)
 {
   Label_Link = new QLabel(QStringLiteral("Program"), this);

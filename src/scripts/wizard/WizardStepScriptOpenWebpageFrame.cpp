@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TWizardStepScriptOpenWebpageFrame::TWizardStepScriptOpenWebpageFrame(QWidget* aOwner,
-                                                                     const TDatasourceFields& aDatasourceFields)
+TWizardStepScriptOpenWebpageFrame::TWizardStepScriptOpenWebpageFrame(
+    QWidget* aOwner, const TDatasourceFields& aDatasourceFields)
     : TWizardStepScriptActionFrame(aOwner, aDatasourceFields)
 {
   Label_Link = new QLabel(QStringLiteral("Webpage"), this);

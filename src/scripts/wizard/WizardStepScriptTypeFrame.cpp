@@ -10,7 +10,8 @@ TWizardStepScriptTypeFrame::TWizardStepScriptTypeFrame(QWidget* aOwner) : TWizar
   Build();
 }
 
-TWizardStepScriptTypeFrame::TWizardStepScriptTypeFrame(QWidget* aOwner, const TDatasourceFields& aDatasourceFields)
+TWizardStepScriptTypeFrame::TWizardStepScriptTypeFrame(QWidget* aOwner,
+                                                       const TDatasourceFields& aDatasourceFields)
     : TWizardStepFrame(aOwner), mDatasourceFields(aDatasourceFields)
 {
   Build();
@@ -94,7 +95,8 @@ void TWizardStepScriptTypeFrame::Initialize()
   }
   ComboBox_ExistingScript->setCurrentIndex(-1);
   // Attached only now, so that filling the list is no choice.
-  connect(ComboBox_ExistingScript, &QComboBox::activated, this, &TWizardStepScriptTypeFrame::ExistingScriptChosen);
+  connect(ComboBox_ExistingScript, &QComboBox::activated, this,
+          &TWizardStepScriptTypeFrame::ExistingScriptChosen);
   mListConnected = true;
 }
 

@@ -21,7 +21,10 @@ public:
   explicit TWizardStepScriptTypeFrame(QWidget* aOwner);
   TWizardStepScriptTypeFrame(QWidget* aOwner, const TDatasourceFields& aDatasourceFields);
 
-  TCorvanti2014ConfigurationStepEnum StepType() const override { return eCorvanti2014ConfigurationStepScriptType; }
+  TCorvanti2014ConfigurationStepEnum StepType() const override
+  {
+    return eCorvanti2014ConfigurationStepScriptType;
+  }
   void TranslateCaptions() override;
   // Fills the predefined list from the script events.
   void Initialize() override;
@@ -45,7 +48,8 @@ private:
   void ChooseOwnType(TCorvanti2014CommunicationReplicatorScriptTypeEnum aType);
   void ExistingScriptChosen(int aIndex);
 
-  TCorvanti2014CommunicationReplicatorScriptTypeEnum mScriptType = eCorvanti2014CommunicationReplicatorScriptTypeNone;
+  TCorvanti2014CommunicationReplicatorScriptTypeEnum mScriptType =
+      eCorvanti2014CommunicationReplicatorScriptTypeNone;
   QString mScriptXml;
   TDatasourceFields mDatasourceFields;
   QStringList mComboBoxExistingScriptFilenames;

@@ -25,7 +25,8 @@ struct TBindCase
 };
 
 class BindTypePlaceholdersTest : public ::testing::TestWithParam<TBindCase>
-{};
+{
+};
 
 TEST_P(BindTypePlaceholdersTest, Binds)
 {
@@ -41,12 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TBindCase{"FirstOfTwoPhoneFieldsWins", TwoPhones, "https://crm.example/find?n=%(Phone number)",
                   "https://crm.example/find?n=$(Mobile)"},
-        TBindCase{"NoPhoneFieldRemovesThePlaceholder", {Field("Company", "Organization")},
+        TBindCase{"NoPhoneFieldRemovesThePlaceholder",
+                  {Field("Company", "Organization")},
                   "https://crm.example/find?n=%(Phone number)&o=%(Organization)",
                   "https://crm.example/find?n=&o=$(Company)"},
-        TBindCase{"CaseOfTheTypeIsIgnored", TwoPhones, "%(PHONE NUMBER) %(phone number)", "$(Mobile) $(Mobile)"},
-        TBindCase{"NoFieldsRemoveEveryTypePlaceholder", {},
-                  "a%(Name)b%(Email)c%(Uri)d%(Custom field)e%(City)", "abcde"},
+        TBindCase{"CaseOfTheTypeIsIgnored", TwoPhones, "%(PHONE NUMBER) %(phone number)",
+                  "$(Mobile) $(Mobile)"},
+        TBindCase{"NoFieldsRemoveEveryTypePlaceholder",
+                  {},
+                  "a%(Name)b%(Email)c%(Uri)d%(Custom field)e%(City)",
+                  "abcde"},
         TBindCase{"OtherPlaceholdersStay", TwoPhones, "#(Caller number) $(Mobile) %(Unknown)",
                   "#(Caller number) $(Mobile) %(Unknown)"},
         TBindCase{"StoredTypeNameOfTheFieldIsUsed", {Field("Site", "Uri")}, "open %(uri)", "open $(Site)"}),

@@ -1,25 +1,25 @@
 #include "ScriptWizardTestSupport.h"
 
 #include "QtPrinters.h"
-#include "widgets/KeyPressPanel.h"
 #include "scripts/wizard/WizardStepScriptCSDParamsFrame.h"
 #include "scripts/wizard/WizardStepScriptFindApplicationFrame.h"
 #include "scripts/wizard/WizardStepScriptKeystrokesFrame.h"
 #include "scripts/wizard/WizardStepScriptOpenApplicationFrame.h"
 #include "scripts/wizard/WizardStepScriptOpenWebpageFrame.h"
 #include "scripts/wizard/WizardStepScriptTypeFrame.h"
+#include "widgets/KeyPressPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QDir>
-#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -29,11 +29,12 @@ namespace {
 using TScript = TCorvanti2014CommunicationReplicatorScriptRecord;
 using TFields = TCorvanti2014CommunicationReplicatorDatasourceFieldRecordArray;
 
-const QString WebSearch = QStringLiteral(
-    "<type>OpenWebPage</type><header><default>Find the caller</default></header>"
-    "<help><default>Looks the caller up.</default><translation language=\"19\">Zoekt de beller op.</translation></help>"
-    "<webpage>https://crm.example/find?n=%(Phone number)</webpage>"
-    "<availability><unlinkedscript>yes</unlinkedscript></availability>");
+const QString WebSearch =
+    QStringLiteral("<type>OpenWebPage</type><header><default>Find the caller</default></header>"
+                   "<help><default>Looks the caller up.</default><translation language=\"19\">Zoekt de "
+                   "beller op.</translation></help>"
+                   "<webpage>https://crm.example/find?n=%(Phone number)</webpage>"
+                   "<availability><unlinkedscript>yes</unlinkedscript></availability>");
 const QString SkipKeys = QStringLiteral(
     "<type>FindApplication</type><header><default>Bring CRM forward</default></header>"
     "<searchcaption>CRM - %(Name)</searchcaption><searchexe>crm</searchexe><skipstep>keys</skipstep>"
@@ -42,13 +43,16 @@ const QString Macro = QStringLiteral(
     "<type>CSD</type><header><default>Call log</default></header><csdfilename>CallLog.csd</csdfilename>"
     "<csdparameter><identifier>LogFile</identifier><type>string</type><presentation>edit</presentation>"
     "<default>calls-%(Name).csv</default></csdparameter>"
-    "<csdparameter><identifier>WriteHeader</identifier><type>boolean</type><presentation>checkbox</presentation>"
+    "<csdparameter><identifier>WriteHeader</identifier><type>boolean</type><presentation>checkbox</"
+    "presentation>"
     "<default>true</default></csdparameter>"
     "<csdparameter><identifier>MaxEntries</identifier><type>integer</type><presentation>edit</presentation>"
     "<default>5000</default></csdparameter>"
-    "<csdparameter><identifier>Encoding</identifier><type>string</type><presentation>listboxfixed</presentation>"
+    "<csdparameter><identifier>Encoding</identifier><type>string</type><presentation>listboxfixed</"
+    "presentation>"
     "<default>UTF-8</default><option>UTF-8</option><option>UTF-16</option></csdparameter>"
-    "<csdparameter><identifier>Secret</identifier><type>string</type><presentation>editpassword</presentation>"
+    "<csdparameter><identifier>Secret</identifier><type>string</type><presentation>editpassword</"
+    "presentation>"
     "<default></default></csdparameter>"
     "<availability><unlinkedscript>yes</unlinkedscript></availability>");
 
@@ -93,10 +97,11 @@ TEST_F(ScriptWizardFormTest, TypePageOffersTheScriptsAvailableForTheFields)
                      TScriptWizardHarness::ScriptXml(QStringLiteral(
                          "<type>OpenWebPage</type><header><default>Company page</default></header>"
                          "<availability><requiredfield>Company</requiredfield></availability>")));
-  mHarness.AddScript(QStringLiteral("NoCaption"), TScriptWizardHarness::ScriptXml(QStringLiteral(
-                                                      "<type>OpenWebPage</type><webpage>https://x.example/</webpage>"
-                                                      "<availability><requiredtype>Phone number</requiredtype>"
-                                                      "</availability>")));
+  mHarness.AddScript(QStringLiteral("NoCaption"),
+                     TScriptWizardHarness::ScriptXml(
+                         QStringLiteral("<type>OpenWebPage</type><webpage>https://x.example/</webpage>"
+                                        "<availability><requiredtype>Phone number</requiredtype>"
+                                        "</availability>")));
   Create({TestField(QStringLiteral("Mobile"), QStringLiteral("Phone number"))});
   QComboBox* list = TypeFrame()->ComboBox_ExistingScript;
   ASSERT_EQ(1, list->count());
@@ -217,7 +222,8 @@ struct TBindCase
 };
 
 class ScriptWizardBindingTest : public ScriptWizardFormTest, public ::testing::WithParamInterface<TBindCase>
-{};
+{
+};
 
 TEST_P(ScriptWizardBindingTest, PredefinedWebpageIsBoundToTheRecognition)
 {
@@ -296,9 +302,7 @@ TEST_F(ScriptWizardFormTest, UnreadablePredefinedFileKeepsTheWizardOnTheTypePage
 
 TEST_F(ScriptWizardFormTest, LastModifiedIsUniversalTime)
 {
-  Form().SetClock([] {
-    return QDateTime(QDate(2026, 6, 1), QTime(14, 0), QTimeZone(3600));
-  });
+  Form().SetClock([] { return QDateTime(QDate(2026, 6, 1), QTime(14, 0), QTimeZone(3600)); });
   TScript script;
   script.ScriptType = eCorvanti2014CommunicationReplicatorScriptTypeCSD;
   script.Name = QStringLiteral("Macro");

@@ -48,7 +48,8 @@ struct TReadyCase
 };
 
 class FindApplicationReadyTest : public ::testing::TestWithParam<TReadyCase>
-{};
+{
+};
 
 TEST_P(FindApplicationReadyTest, ReadyOnlyWithACheckedNonBlankSearch)
 {
@@ -244,16 +245,29 @@ TEST(CSDParamsPageTest, BuildsOneRowPerDefinitionAndReadsThemBack)
   script.ScriptType = eCorvanti2014CommunicationReplicatorScriptTypeCSD;
   script.Name = QStringLiteral("Macro");
   using TDefinition = TCorvanti2014CommunicationScriptCSDFieldRecord;
-  TDefinition flag{QStringLiteral("Flag"), true, eCorvanti2014CommunicationCSDParamValueTypeBoolean,
-                   eCorvanti2014CommunicationCSDParamPresentationTypeCheckbox, {}};
-  TDefinition count{QStringLiteral("Count"), qint64(7), eCorvanti2014CommunicationCSDParamValueTypeInteger,
-                    eCorvanti2014CommunicationCSDParamPresentationTypeEdit, {}};
-  TDefinition secret{QStringLiteral("Secret"), QString(), eCorvanti2014CommunicationCSDParamValueTypeString,
-                     eCorvanti2014CommunicationCSDParamPresentationTypeEditPassword, {}};
-  TDefinition mode{QStringLiteral("Mode"), QStringLiteral("fast"), eCorvanti2014CommunicationCSDParamValueTypeString,
+  TDefinition flag{QStringLiteral("Flag"),
+                   true,
+                   eCorvanti2014CommunicationCSDParamValueTypeBoolean,
+                   eCorvanti2014CommunicationCSDParamPresentationTypeCheckbox,
+                   {}};
+  TDefinition count{QStringLiteral("Count"),
+                    qint64(7),
+                    eCorvanti2014CommunicationCSDParamValueTypeInteger,
+                    eCorvanti2014CommunicationCSDParamPresentationTypeEdit,
+                    {}};
+  TDefinition secret{QStringLiteral("Secret"),
+                     QString(),
+                     eCorvanti2014CommunicationCSDParamValueTypeString,
+                     eCorvanti2014CommunicationCSDParamPresentationTypeEditPassword,
+                     {}};
+  TDefinition mode{QStringLiteral("Mode"),
+                   QStringLiteral("fast"),
+                   eCorvanti2014CommunicationCSDParamValueTypeString,
                    eCorvanti2014CommunicationCSDParamPresentationTypeListboxFixed,
                    {QStringLiteral("Fast"), QStringLiteral("Slow")}};
-  TDefinition free{QStringLiteral("Free"), QStringLiteral("a"), eCorvanti2014CommunicationCSDParamValueTypeString,
+  TDefinition free{QStringLiteral("Free"),
+                   QStringLiteral("a"),
+                   eCorvanti2014CommunicationCSDParamValueTypeString,
                    eCorvanti2014CommunicationCSDParamPresentationTypeListbox,
                    {QStringLiteral("a"), QStringLiteral("b")}};
   script.CSDParamDefinitions = {flag, count, secret, mode, free};

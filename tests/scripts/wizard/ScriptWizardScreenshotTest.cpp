@@ -35,26 +35,28 @@ protected:
     const QString keep = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
     mFolder = keep.isEmpty() ? mFallback.path() : keep;
     QDir().mkpath(mFolder);
-    mHarness.AddScript(QStringLiteral("CallLog"),
-                       TScriptWizardHarness::ScriptXml(QStringLiteral(
-                           "<type>CSD</type><header><default>Call log</default></header>"
-                           "<help><default>Adds a line for every incoming call to a text file.</default></help>"
-                           "<csdparameter><identifier>LogFile</identifier><type>string</type>"
-                           "<presentation>edit</presentation><default>calls.csv</default></csdparameter>"
-                           "<csdparameter><identifier>WriteHeader</identifier><type>boolean</type>"
-                           "<presentation>checkbox</presentation><default>true</default></csdparameter>"
-                           "<csdparameter><identifier>Separator</identifier><type>string</type>"
-                           "<presentation>listbox</presentation><default>;</default><option>;</option>"
-                           "<option>,</option></csdparameter>"
-                           "<csdparameter><identifier>Password</identifier><type>string</type>"
-                           "<presentation>editpassword</presentation><default>secret</default></csdparameter>"
-                           "<availability><unlinkedscript>yes</unlinkedscript></availability>")));
-    mHarness.AddScript(QStringLiteral("WebSearch"),
-                       TScriptWizardHarness::ScriptXml(QStringLiteral(
-                           "<type>OpenWebPage</type><header><default>Search the web</default></header>"
-                           "<help><default>Opens a web search for the number of the person calling you.</default></help>"
-                           "<webpage>https://duckduckgo.com/?q=#(Caller number)</webpage>"
-                           "<availability><unlinkedscript>yes</unlinkedscript></availability>")));
+    mHarness.AddScript(
+        QStringLiteral("CallLog"),
+        TScriptWizardHarness::ScriptXml(QStringLiteral(
+            "<type>CSD</type><header><default>Call log</default></header>"
+            "<help><default>Adds a line for every incoming call to a text file.</default></help>"
+            "<csdparameter><identifier>LogFile</identifier><type>string</type>"
+            "<presentation>edit</presentation><default>calls.csv</default></csdparameter>"
+            "<csdparameter><identifier>WriteHeader</identifier><type>boolean</type>"
+            "<presentation>checkbox</presentation><default>true</default></csdparameter>"
+            "<csdparameter><identifier>Separator</identifier><type>string</type>"
+            "<presentation>listbox</presentation><default>;</default><option>;</option>"
+            "<option>,</option></csdparameter>"
+            "<csdparameter><identifier>Password</identifier><type>string</type>"
+            "<presentation>editpassword</presentation><default>secret</default></csdparameter>"
+            "<availability><unlinkedscript>yes</unlinkedscript></availability>")));
+    mHarness.AddScript(
+        QStringLiteral("WebSearch"),
+        TScriptWizardHarness::ScriptXml(QStringLiteral(
+            "<type>OpenWebPage</type><header><default>Search the web</default></header>"
+            "<help><default>Opens a web search for the number of the person calling you.</default></help>"
+            "<webpage>https://duckduckgo.com/?q=#(Caller number)</webpage>"
+            "<availability><unlinkedscript>yes</unlinkedscript></availability>")));
   }
 
   void Save(QWidget& aWindow, const char* aName)

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-TScriptWizardHarness::TScriptWizardHarness() : mForm(std::make_unique<TCorvantiConfiguration2014ScriptWizardForm>())
+TScriptWizardHarness::TScriptWizardHarness()
+    : mForm(std::make_unique<TCorvantiConfiguration2014ScriptWizardForm>())
 {
   mForm->SetScriptsFolder(mFolder.path() + QLatin1Char('/'));
   mForm->OnGetCurrentLanguageId([this] { return mLanguageId; });
@@ -37,7 +38,8 @@ QByteArray TScriptWizardHarness::ScriptXml(const QString& aInner)
       .toUtf8();
 }
 
-TCorvanti2014CommunicationReplicatorDatasourceFieldRecord TestField(const QString& aLabel, const QString& aType)
+TCorvanti2014CommunicationReplicatorDatasourceFieldRecord TestField(const QString& aLabel,
+                                                                    const QString& aType)
 {
   TCorvanti2014CommunicationReplicatorDatasourceFieldRecord field;
   field.FieldLabel = aLabel;

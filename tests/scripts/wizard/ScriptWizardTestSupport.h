@@ -34,4 +34,5 @@ struct TScriptWizardHarness
   QList<TCorvanti2014CommunicationReplicatorScriptRecord> mTested;
 };
 
-TCorvanti2014CommunicationReplicatorDatasourceFieldRecord TestField(const QString& aLabel, const QString& aType);
+TCorvanti2014CommunicationReplicatorDatasourceFieldRecord TestField(const QString& aLabel,
+                                                                    const QString& aType);
