@@ -28,15 +28,21 @@ TEST(ProgramHelp, EveryProgramPrintsItsUsageOnStandardOutput)
       {"corvanti-admin", {QStringLiteral("--help")}, "Usage: corvanti-admin COMMAND"},
       {"corvanti-admin", {QStringLiteral("pipe"), QStringLiteral("--help")}, "corvanti-admin pipe send NAME"},
       {"corvanti-admin", {QStringLiteral("codec"), QStringLiteral("--help")}, "Usage: corvanti-admin codec"},
-      {"recognition-sync-service", {QStringLiteral("--help")}, "Usage: recognition-sync-service --foreground"},
+      {"recognition-sync-service",
+       {QStringLiteral("--help")},
+       "Usage: recognition-sync-service --foreground"},
       {"recognition-sync-service",
        {QStringLiteral("--foreground"), QStringLiteral("--help")},
        "Usage: recognition-sync-service"},
       {"corvanti-vendor-server", {QStringLiteral("--help")}, "corvanti-vendor-server serve --db FILE"},
-      {"corvanti-vendor-server", {QStringLiteral("serve"), QStringLiteral("--help")}, "corvanti-vendor-server init"},
+      {"corvanti-vendor-server",
+       {QStringLiteral("serve"), QStringLiteral("--help")},
+       "corvanti-vendor-server init"},
   };
   for (const THelpCase& entry : cases) {
-    SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(entry.Program), entry.Arguments.join(QLatin1Char(' '))).toStdString());
+    SCOPED_TRACE(QStringLiteral("%1 %2")
+                     .arg(QLatin1String(entry.Program), entry.Arguments.join(QLatin1Char(' ')))
+                     .toStdString());
     const TProgramRunResult run = RunProjectProgram(QString::fromLatin1(entry.Program), entry.Arguments);
     ASSERT_TRUE(run.Finished) << run.Error.toStdString();
     EXPECT_EQ(run.ExitCode, 0);
@@ -67,7 +73,8 @@ TEST(ProgramHelp, AdminPipeSendReadsTheMessageFromStandardInput)
     message += "line " + QByteArray::number(index) + " ";
   message += "\"}";
   const TProgramRunResult sent = RunProjectProgram(
-      QStringLiteral("corvanti-admin"), {QStringLiteral("pipe"), QStringLiteral("send"), QStringLiteral("AdminStdin"), QStringLiteral("-")},
+      QStringLiteral("corvanti-admin"),
+      {QStringLiteral("pipe"), QStringLiteral("send"), QStringLiteral("AdminStdin"), QStringLiteral("-")},
       message);
   EXPECT_TRUE(sent.Finished) << sent.Error.toStdString();
   EXPECT_EQ(sent.ExitCode, 0) << sent.Out.toStdString() << sent.Error.toStdString();

@@ -16,7 +16,10 @@ namespace {
 const char* const UnitInterface = "org.freedesktop.systemd1.Unit";
 const char* const ServiceInterface = "org.freedesktop.systemd1.Service";
 
-TSystemdManagerStandIn* Owner(void* aUserData) { return static_cast<TSystemdManagerStandIn*>(aUserData); }
+TSystemdManagerStandIn* Owner(void* aUserData)
+{
+  return static_cast<TSystemdManagerStandIn*>(aUserData);
+}
 
 int GetUnitByPid(sd_bus_message* aMessage, void* aUserData, sd_bus_error* aError)
 {
@@ -26,8 +29,8 @@ int GetUnitByPid(sd_bus_message* aMessage, void* aUserData, sd_bus_error* aError
     return read;
   const TSystemdManagerStandIn::TUnit* unit = Owner(aUserData)->UnitByProcess(processId);
   if (unit == nullptr)
-    return sd_bus_error_setf(aError, "org.freedesktop.systemd1.NoUnitForPID", "PID %u does not belong to any loaded unit.",
-                             processId);
+    return sd_bus_error_setf(aError, "org.freedesktop.systemd1.NoUnitForPID",
+                             "PID %u does not belong to any loaded unit.", processId);
   const QByteArray path = TSystemdManagerStandIn::ObjectPath(unit->Name);
   return sd_bus_reply_method_return(aMessage, "o", path.constData());
 }
@@ -161,8 +164,8 @@ QString TSystemdManagerStandIn::Start(std::vector<TUnit> aUnits)
   mAddress = QStringLiteral("unix:path=") + socket;
   mDaemon = std::make_unique<QProcess>();
   mDaemon->setProgram(QStringLiteral("dbus-daemon"));
-  mDaemon->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                         QStringLiteral("--address=") + mAddress});
+  mDaemon->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+                         QStringLiteral("--nopidfile"), QStringLiteral("--address=") + mAddress});
   mDaemon->start();
   if (!mDaemon->waitForStarted(10000))
     return QStringLiteral("dbus-daemon did not start: ") + mDaemon->errorString();
@@ -171,7 +174,8 @@ QString TSystemdManagerStandIn::Start(std::vector<TUnit> aUnits)
   while (!QFileInfo::exists(socket) && waited.elapsed() < 10000 && mDaemon->state() == QProcess::Running)
     QThread::msleep(20);
   if (!QFileInfo::exists(socket))
-    return QStringLiteral("dbus-daemon made no socket: ") + QString::fromUtf8(mDaemon->readAllStandardError());
+    return QStringLiteral("dbus-daemon made no socket: ") +
+           QString::fromUtf8(mDaemon->readAllStandardError());
 
   const QByteArray address = mAddress.toUtf8();
   int result = sd_bus_new(&mBus);
@@ -182,11 +186,12 @@ QString TSystemdManagerStandIn::Start(std::vector<TUnit> aUnits)
   if (result >= 0)
     result = sd_bus_start(mBus);
   if (result < 0)
-    return QStringLiteral("cannot connect to the private bus: %1").arg(QString::fromUtf8(std::strerror(-result)));
+    return QStringLiteral("cannot connect to the private bus: %1")
+        .arg(QString::fromUtf8(std::strerror(-result)));
 
   sd_bus_slot* slot = nullptr;
-  result = sd_bus_add_object_vtable(mBus, &slot, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
-                                    ManagerTable, this);
+  result = sd_bus_add_object_vtable(mBus, &slot, "/org/freedesktop/systemd1",
+                                    "org.freedesktop.systemd1.Manager", ManagerTable, this);
   mSlots.push_back(slot);
   for (const QByteArray& path : mPaths) {
     if (result >= 0) {

@@ -28,8 +28,8 @@ public:
     QString LoadState = QStringLiteral("loaded");
     QString ActiveState = QStringLiteral("active");
     quint32 MainProcessId = 0;
-    QString ExecPath;           // path field of ExecStart
-    QStringList ExecArguments;  // argv of ExecStart, argv[0] included
+    QString ExecPath;            // path field of ExecStart
+    QStringList ExecArguments;   // argv of ExecStart, argv[0] included
     quint32 ProcessIdOfUnit = 0; // another process of the unit (GetUnitByPID finds the unit for it)
   };
 
