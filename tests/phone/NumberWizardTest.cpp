@@ -165,6 +165,55 @@ TEST(NumberWizard, AnalysisTellsTheKindOfNumber)
   EXPECT_TRUE(info.startsWith("international format; CountryCode= ()"));
 }
 
+// Five digits are not more than the minimal subscriber length: unless the number is a public
+// authority number (140xx), it is an extension and stays as written in every form, whatever its
+// first digits look like (a trunk "0", a service prefix) and under every option.
+struct TFiveDigitCase
+{
+  const char* Number;
+  const char* Digits;
+};
+
+void PrintTo(const TFiveDigitCase& aCase, std::ostream* aStream)
+{
+  *aStream << '"' << aCase.Number << '"';
+}
+
+class FiveDigitDutchNumbers : public ::testing::TestWithParam<TFiveDigitCase>
+{
+};
+
+TEST_P(FiveDigitDutchNumbers, StayInternalInEveryForm)
+{
+  TNumberWizard2013 wizard;
+  wizard.SetCountryCode("31");
+  wizard.SetAreaCode("20");
+  ASSERT_EQ(wizard.MinimalSubscriberLength(), 5);
+  const QString number = QString::fromLatin1(GetParam().Number);
+  const QString digits = QString::fromLatin1(GetParam().Digits);
+  QString info;
+  QString error;
+
+  const TNumberInfoRecord record = wizard.AnalyzeNumber(wizard.CleanNumber(number), info, error);
+  EXPECT_EQ(record.NumberFormat, eNumberInfoFormatInternal) << info.toStdString();
+  EXPECT_EQ(record.NationalNumberPart, digits);
+  EXPECT_TRUE(info.startsWith(QStringLiteral("internal number;"))) << info.toStdString();
+  EXPECT_EQ(error, QString());
+
+  EXPECT_EQ(wizard.InternationalFormatEx(number, info, error), digits);
+  EXPECT_EQ(error, QString());
+  EXPECT_EQ(wizard.NationalFormatEx(number, info, error), digits);
+  EXPECT_EQ(error, QString());
+  for (const int options : {0, 1, 2, 3, 4, 5, 6, 7})
+    EXPECT_EQ(wizard.NumberWizard(number, TNumberWizardOptions(options)), digits) << "options " << options;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FiveDigitDutchNumbers,
+                         ::testing::Values(TFiveDigitCase{"12345", "12345"}, TFiveDigitCase{"99999", "99999"},
+                                           TFiveDigitCase{"01234", "01234"}, TFiveDigitCase{"08001", "08001"},
+                                           TFiveDigitCase{"09001", "09001"}, TFiveDigitCase{"14123", "14123"},
+                                           TFiveDigitCase{" 1-23 45 ", "12345"}));
+
 TEST(NumberWizard, ForceWithoutOwnCountryOptionIsCompensatedAndSaidSo)
 {
   TNumberWizard2013 wizard;
