@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -267,7 +268,7 @@ TEST_F(ApplicationTest, ListAndProgressCountdownsRestartAfterFiring)
   // Nothing selected: no network request, the progress countdown becomes 2.
   EXPECT_EQ(application.SecondsUntilRequestReplicatorProgress(), 2);
   // The background list answer arrives on the UI thread and keeps the state OK.
-  QTRY_COMPARE_WITH_TIMEOUT(mForm->PellamStateChanges >= 2, true, 10000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return mForm->PellamStateChanges >= 2; }, 10000));
   EXPECT_EQ(application.PellamState(), ePellamStateOK);
 }
 
@@ -448,7 +449,8 @@ TEST_F(ApplicationTest, ThreeBackgroundFailuresAfterSuccessGiveNotOkAndEmptyTheL
   ASSERT_EQ(server.Stop(), 0);
   for (int failure = 1; failure <= 3; ++failure) {
     application.RequestReplicatorListAsync();
-    QTRY_COMPARE_WITH_TIMEOUT(application.PellamAsyncErrorCounter(), failure, 15000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return application.PellamAsyncErrorCounter() == failure; }, 15000))
+        << "failure " << failure;
     if (failure < 3) {
       EXPECT_EQ(application.PellamState(), ePellamStateOK);
       EXPECT_EQ(application.ReplicatorCount(), 1);
@@ -532,7 +534,8 @@ TEST_F(ApplicationTest, QueuedLogRecordsReachTheLogServiceAfterSignIn)
   const std::int64_t before = database.LogCount();
   SignInInteractively(user);
   EXPECT_EQ(application.BrisolQueueCount(), 0);
-  QTRY_VERIFY_WITH_TIMEOUT(database.LogCount() >= before + 2, 15000); // token answer and list request
+  // The token answer and the list request.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return database.LogCount() >= before + 2; }, 15000));
 }
 
 // --- Testing a script ----------------------------------------------------------------------------
@@ -546,12 +549,19 @@ TEST_F(ApplicationTest, TestScriptAsksForUsedCallFieldsAndKeepsThem)
         executed += aFields;
         return QStringLiteral("could not start");
       });
+  // The application object (the first one, then its restart) outlives this body; so might a
+  // timer that no dialog came to take.
+  const auto unbind = qScopeGuard([this] {
+    if (mApplication)
+      mApplication->OnExecuteScript(nullptr);
+  });
+  QObject frame;
   TCorvanti2014CommunicationReplicatorScriptRecord script;
   script.ScriptType = eCorvanti2014CommunicationReplicatorScriptTypeOpenWebPage;
   script.WebPage = QStringLiteral("https://crm.example/?q=#(Caller Number)");
 
   bool sawDialog = false;
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &frame, [&] {
     auto* dialog = dynamic_cast<TCallFieldValuesForm*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     sawDialog = true;

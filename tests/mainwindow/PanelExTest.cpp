@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,11 @@ TEST_F(TPanelExFixture, ClickAndKeysReachTheOwner)
   QStringList seen;
   mPanel.OnClick([&seen](TPanelEx*) { seen << QStringLiteral("click"); });
   mPanel.OnKeyPress([&seen](TPanelEx*, QChar aKey) { seen << QString(aKey); });
+  // The panel outlives this body.
+  const auto unbind = qScopeGuard([this] {
+    mPanel.OnClick(nullptr);
+    mPanel.OnKeyPress(nullptr);
+  });
   mPanel.show();
   QTest::mouseClick(&mPanel, Qt::LeftButton);
   QTest::keyClick(&mPanel, Qt::Key_A);

@@ -6,6 +6,7 @@
 
 #include "QtPrinters.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -257,6 +258,8 @@ TEST_F(VESKApiTest, LocalDatasourceSettingsBecomeCommaText)
 {
   QStringList texts;
   mApi.OnSetLocalDatasourceSettings([&](TVESKApi*, const QString& aText) { texts << aText; });
+  // The protocol object outlives this body.
+  const auto unbind = qScopeGuard([this] { mApi.OnSetLocalDatasourceSettings(nullptr); });
   mApi.ProcessVESKMessage(R"({"Event":"LocalDatasourceSettings","Result":[)"
                           R"({"IntegrationGuid":"A","DatasourceSettings":"{}"},)"
                           R"({"IntegrationGuid":"B","DatasourceSettings":"x"},)"
@@ -275,6 +278,11 @@ TEST_F(VESKApiTest, NotificationsAndGarbage)
   mApi.OnAuthMe([&](TVESKApi*) { ++authMe; });
   mApi.OnSendSigninData([&](TVESKApi*) { ++signInData; });
   mApi.OnShowLogs([&](TVESKApi*) { ++showLogs; });
+  const auto unbind = qScopeGuard([this] {
+    mApi.OnAuthMe(nullptr);
+    mApi.OnSendSigninData(nullptr);
+    mApi.OnShowLogs(nullptr);
+  });
   for (const char* text :
        {R"({"Event":"authme"})", R"({"Event":"sendsignindata"})", R"({"Event":"ShowLogs"})",
         R"({"Event":"AuthMe"})", R"({"Response":"CommandError"})", "[1]", "",
