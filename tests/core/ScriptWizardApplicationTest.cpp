@@ -61,7 +61,9 @@ protected:
   {
     ASSERT_NE(nullptr, aPanel);
     bool driven = false;
-    QTimer::singleShot(0, [&] {
+    // Dropped with this frame if the click opens no wizard to take it.
+    QObject frame;
+    QTimer::singleShot(0, &frame, [&] {
       auto* wizard =
           qobject_cast<TCorvantiConfiguration2014ScriptWizardForm*>(QApplication::activeModalWidget());
       ASSERT_NE(nullptr, wizard);

@@ -270,8 +270,8 @@ TEST_F(ScriptRunOnDisplayTest, TheToolsTestLinkRunsScriptsOnTheDisplay)
   settings.SigninBaseUrl = QStringLiteral("https://localhost:1/signin/api/");
   settings.ConfigurationForm = std::move(binding);
   settings.TimerEnabled = false; // no desktop given: the system's own, this X display
+  QStringList messageBoxes; // declared first: it outlives the application that writes into it
   auto application = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));
-  QStringList messageBoxes;
   application->OnMessageBox([&messageBoxes](int, const QString& aText, int) {
     messageBoxes += aText;
     return 0;

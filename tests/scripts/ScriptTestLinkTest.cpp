@@ -119,7 +119,9 @@ TEST_F(ScriptTestLinkTest, TestLinksRunTheScriptsAndShowTheirErrors)
 
   mDesktop->SetNextProcess(501);
   bool askedForValues = false;
-  QTimer::singleShot(0, [&] {
+  // Dropped with this frame if the click opens no dialog to take it.
+  QObject frame;
+  QTimer::singleShot(0, &frame, [&] {
     auto* dialog = dynamic_cast<TCallFieldValuesForm*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     askedForValues = true;
