@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -213,11 +214,11 @@ public:
       return;
     bool askedForSignIn = false;
     gTool->Api.OnSendSigninData([&](TVESKApi*) { askedForSignIn = true; });
+    const auto unbind = qScopeGuard([] { gTool->Api.OnSendSigninData(nullptr); });
     ASSERT_EQ(
         gTool->Send(TVESKApi::GetPipeExtraPassMessage(TSystemIdentity::UserSecurityId(), Product), false),
         QString());
     ASSERT_TRUE(WaitFor([&] { return askedForSignIn; })) << ServiceLog().toStdString();
-    gTool->Api.OnSendSigninData(nullptr);
     ASSERT_EQ(gTool->Send(gTool->Api.SignInMessage(gHarness->Username(), gHarness->Password()), true),
               QString());
     ASSERT_TRUE(WaitFor([&] { return !gTool->Api.VESKSignedInAs().isEmpty(); }))
@@ -484,6 +485,8 @@ TEST_P(SyncServiceGetDataTest, AnswersWithFieldsAndRowsOrAClearError)
           rows << values;
         }
       });
+  // A failed assertion below must not leave the shared endpoint writing into this frame.
+  const auto unbind = qScopeGuard([] { gTool->Api.OnGetDataResponse(nullptr); });
   const TCorvanti2014CommunicationIdentifierValueRecordArray settings{
       {QStringLiteral("filename"), testCase.FileName}};
   ASSERT_EQ(gTool->Send(TVESKApi::GetDataMessage(id, QString::fromLatin1(testCase.DatasourceType), settings,
@@ -491,7 +494,6 @@ TEST_P(SyncServiceGetDataTest, AnswersWithFieldsAndRowsOrAClearError)
                         true),
             QString());
   ASSERT_TRUE(WaitFor([&] { return answered; })) << ServiceLog().toStdString();
-  gTool->Api.OnGetDataResponse(nullptr);
   EXPECT_EQ(error, testCase.Error);
   EXPECT_EQ(rows.size(), testCase.Rows);
   if (testCase.Error.isEmpty()) {
@@ -543,6 +545,7 @@ TEST_F(SyncServiceTest, WizardGetInfoDescribesTheTextFileAndRefusesOtherConnecto
         for (const TJsonValue& field : result->Find(u"Fields")->Elements())
           answer.Fields << field.Text();
       });
+  const auto unbind = qScopeGuard([] { gTool->Api.OnGetInfoResponse(nullptr); });
   const TCorvanti2014CommunicationIdentifierValueRecordArray settings{
       {QStringLiteral("filename"), Fixture()}};
   ASSERT_EQ(gTool->Send(TVESKApi::GetInfoMessage(QStringLiteral("info-csv"), QStringLiteral("csv/text file"),
@@ -554,7 +557,6 @@ TEST_F(SyncServiceTest, WizardGetInfoDescribesTheTextFileAndRefusesOtherConnecto
                         true),
             QString());
   ASSERT_TRUE(WaitFor([&] { return answers.value(QStringLiteral("info-odbc")).Arrived; }));
-  gTool->Api.OnGetInfoResponse(nullptr);
   const TAnswer csv = answers.value(QStringLiteral("info-csv"));
   ASSERT_TRUE(csv.Arrived);
   EXPECT_EQ(csv.Error, QString());
@@ -659,10 +661,10 @@ TEST_F(SyncServiceTest, LocalDatasourceSettingsAreKeptProtectedAndUsed)
 
   QString reported;
   gTool->Api.OnSetLocalDatasourceSettings([&](TVESKApi*, const QString& aText) { reported = aText; });
+  const auto unbind = qScopeGuard([] { gTool->Api.OnSetLocalDatasourceSettings(nullptr); });
   const QString settings = IdentifierValuesToJson({{QStringLiteral("filename"), path}});
   ASSERT_EQ(gTool->Send(TVESKApi::SetDatasourceSettingsLocalMessage(id, settings), true), QString());
   ASSERT_TRUE(WaitFor([&] { return reported.contains(id); }));
-  gTool->Api.OnSetLocalDatasourceSettings(nullptr);
   EXPECT_TRUE(reported.contains(QLatin1String("kept-only-here.csv")));
 
   QFile kept(QDir(gFolder->path()).filePath(QStringLiteral("state/local-datasource-settings.dat")));
@@ -686,12 +688,12 @@ TEST_F(SyncServiceTest, MessageProtectedWithAnOldExtraPassGetsAuthMe)
   EnsureSignedIn();
   bool authMe = false;
   gTool->Api.OnAuthMe([&](TVESKApi*) { authMe = true; });
+  const auto unbind = qScopeGuard([] { gTool->Api.OnAuthMe(nullptr); });
   const qsizetype clearBefore = gTool->ClearReceived.size();
   const QByteArray oldPass =
       TVESKApi::ExtraPassBytes(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
   ASSERT_EQ(gTool->Send(TVESKApi::SignOutMessage(), true, oldPass), QString());
   ASSERT_TRUE(WaitFor([&] { return authMe; }));
-  gTool->Api.OnAuthMe(nullptr);
   EXPECT_EQ(gTool->ClearReceived.size(), clearBefore + 1);
   // The unreadable sign-out did nothing.
   ASSERT_TRUE(Probe());
