@@ -100,7 +100,8 @@ QString TWebapiClient2018::Perform(TWebapiTransferRequest aRequest)
   if (!result.Transferred)
     throw EWebapiClient2018Error(result.TlsContextFailed ? EWebapiClient2018Error::TKind::eTlsContext
                                                          : EWebapiClient2018Error::TKind::eTransport,
-                                 result.Error);
+                                 result.Error, 0, {},
+                                 result.TlsContextFailed ? TWebapiTransferFailure::eTlsRefused : result.Failure);
   if (result.Status < 200 || result.Status > 299)
     throw EWebapiClient2018Error(EWebapiClient2018Error::TKind::eHttpStatus,
                                  QStringLiteral("HTTP/1.1 %1").arg(result.Status), result.Status,

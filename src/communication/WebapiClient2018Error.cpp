@@ -3,8 +3,8 @@
 #include <utility>
 
 EWebapiClient2018Error::EWebapiClient2018Error(TKind aKind, QString aMessage, long aStatusCode,
-                                               QByteArray aResponseBody)
+                                               QByteArray aResponseBody, TWebapiTransferFailure aFailure)
     : mKind(aKind), mMessage(std::move(aMessage)), mStatusCode(aStatusCode),
-      mResponseBody(std::move(aResponseBody)), mWhat(mMessage.toUtf8())
+      mResponseBody(std::move(aResponseBody)), mFailure(aFailure), mWhat(mMessage.toUtf8())
 {
 }

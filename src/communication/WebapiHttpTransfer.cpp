@@ -93,6 +93,29 @@ struct TSlistDeleter
   void operator()(curl_slist* aList) const { curl_slist_free_all(aList); }
 };
 
+TWebapiTransferFailure FailureOf(CURLcode aCode)
+{
+  switch (aCode) {
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_RESOLVE_PROXY: return TWebapiTransferFailure::eHostNotFound;
+  case CURLE_COULDNT_CONNECT: return TWebapiTransferFailure::eConnectFailed;
+  case CURLE_OPERATION_TIMEDOUT:
+  case CURLE_GOT_NOTHING:
+  case CURLE_RECV_ERROR:
+  case CURLE_SEND_ERROR:
+  case CURLE_PARTIAL_FILE: return TWebapiTransferFailure::eTimedOut;
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_SSL_CERTPROBLEM:
+  case CURLE_SSL_CIPHER:
+  case CURLE_SSL_CACERT_BADFILE:
+  case CURLE_SSL_ISSUER_ERROR:
+  case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+  case CURLE_SSL_INVALIDCERTSTATUS: return TWebapiTransferFailure::eTlsRefused;
+  default: return TWebapiTransferFailure::eOther;
+  }
+}
+
 } // namespace
 
 TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aRequest,
@@ -106,6 +129,7 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   std::unique_ptr<CURL, TCurlDeleter> handle(curl_easy_init());
   if (!handle) {
     result.Error = QStringLiteral("could not create an HTTP connection");
+    result.Failure = TWebapiTransferFailure::eOther;
     result.TlsContextFailed = true;
     return result;
   }
@@ -187,7 +211,10 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   case TWebapiHttpMethod::Delete: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
   case TWebapiHttpMethod::Options: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "OPTIONS"); break;
   case TWebapiHttpMethod::Trace: curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "TRACE"); break;
-  case TWebapiHttpMethod::Unknown: result.Error = QStringLiteral("unknown HTTP method"); return result;
+  case TWebapiHttpMethod::Unknown:
+    result.Error = QStringLiteral("unknown HTTP method");
+    result.Failure = TWebapiTransferFailure::eOther;
+    return result;
   }
 
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -205,6 +232,9 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
     else if (!aVerifier.RefusalReason().isEmpty())
       detail = aVerifier.RefusalReason() + QStringLiteral(" (") + detail + QStringLiteral(")");
     result.Error = detail;
+    result.Failure = context.ContextFailed || !aVerifier.RefusalReason().isEmpty()
+                         ? TWebapiTransferFailure::eTlsRefused
+                         : FailureOf(code);
     return result;
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.Status);

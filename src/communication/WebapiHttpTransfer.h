@@ -24,6 +24,16 @@ enum class TWebapiHttpMethod : int {
 
 inline constexpr int WebapiConnectTimeoutMs = 2000;
 
+// Why an exchange brought no HTTP answer, in the few classes a user can act on.
+enum class TWebapiTransferFailure : int {
+  eNone = 0,
+  eHostNotFound, // the host name does not resolve
+  eConnectFailed, // nothing listens, or the network is unreachable
+  eTimedOut, // connected or connecting, but no complete answer in time
+  eTlsRefused, // the TLS handshake failed or the peer's certificate was refused
+  eOther
+};
+
 // One HTTPS exchange with the settings both web API clients share: a fresh connection, connect
 // time-out 2000 ms, TLS 1.2 only with the fixed cipher list, JSON content headers, no store of
 // trusted roots (the verifier's pins decide), HTTPS only.
@@ -50,6 +60,7 @@ struct TWebapiTransferResult
   QByteArray Body;
   qint64 ContentLength = -1; // the response's announced length; -1 when it gave none
   QString Error;                 // transport or TLS failure text; empty when Transferred
+  TWebapiTransferFailure Failure = TWebapiTransferFailure::eNone;
   bool TlsContextFailed = false; // the TLS context could not be set up
 };
 
