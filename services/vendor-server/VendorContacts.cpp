@@ -34,19 +34,6 @@ void AnswerError(httplib::Response& aResponse, int aStatus, const QString& aMess
   Answer(aResponse, aStatus, writer.Text());
 }
 
-// Seconds of an interval of "AutoUpdateFlags"; 0 for manual synchronization.
-std::int64_t IntervalSeconds(const QByteArray& aIntegrationSettings)
-{
-  const std::optional<TJsonValue> settings = ParseJson(aIntegrationSettings);
-  const QString flags = settings ? settings->StringMember(u"AutoUpdateFlags") : QString();
-  if (flags.isEmpty())
-    return 0;
-  if (flags == QLatin1String("hour"))
-    return 3600;
-  if (flags == QLatin1String("week"))
-    return 7 * 86400;
-  return 86400;
-}
 
 struct TStatement
 {
@@ -198,7 +185,7 @@ QString TContactStore::FinishRun(const TVendorDatabase::TUser& aUser,
       return QStringLiteral("The contact set could not be replaced");
   }
   // The run's outcome on the recognition: what the list shows and what the schedule follows.
-  const std::int64_t interval = IntervalSeconds(aIntegration.Settings);
+  const std::int64_t interval = SynchronizationIntervalSeconds(aIntegration.Settings);
   TStatement finish(mConnection,
                     aCompleted
                         ? "UPDATE integrations SET task_status = 'Completed', last_update_remark = '', "
@@ -431,4 +418,17 @@ void TVendorContacts::InstallRoutes(httplib::Server& aServer, TVendorDatabase& a
   aServer.Get("/api/contacts", [store](const httplib::Request& aRequest, httplib::Response& aResponse) {
     store->Get(aRequest, aResponse);
   });
+}
+
+std::int64_t SynchronizationIntervalSeconds(const QByteArray& aIntegrationSettings)
+{
+  const std::optional<TJsonValue> settings = ParseJson(aIntegrationSettings);
+  const QString flags = settings ? settings->StringMember(u"AutoUpdateFlags") : QString();
+  if (flags.isEmpty())
+    return 0;
+  if (flags == QLatin1String("hour"))
+    return 3600;
+  if (flags == QLatin1String("week"))
+    return 7 * 86400;
+  return 86400;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 namespace httplib {
 class Server;
@@ -19,6 +22,10 @@ class TVendorDatabase;
 // its interval) in one transaction; a failed run drops its rows and keeps the earlier set. Rows
 // live in the tables "contact_runs" and "contact_rows" of the services' SQLite file, through a
 // connection of their own.
+// Seconds between automatic runs for the "AutoUpdateFlags" of a recognition's stored settings;
+// 0 for manual synchronization.
+std::int64_t SynchronizationIntervalSeconds(const QByteArray& aIntegrationSettings);
+
 class TVendorContacts
 {
 public:

@@ -499,6 +499,14 @@ void TVendorServer::IntegrationUpdate(const httplib::Request& aRequest, httplib:
   }
   const TJsonValue stored = ParseJson(integration->Settings).value_or(TJsonValue::Object());
   integration->Settings = MergeSettings(guid, stored, *settings, replaced);
+  // A new interval counts from the last run, so the list shows the schedule the service will follow;
+  // a run that was asked for or is under way keeps its time.
+  if (replaced.contains(QStringLiteral("AutoUpdateFlags")) && integration->TaskStatus != QLatin1String("Pending") &&
+      integration->TaskStatus != QLatin1String("Active")) {
+    const std::int64_t interval = SynchronizationIntervalSeconds(integration->Settings);
+    integration->NextUpdateUtc =
+        interval > 0 && integration->LastUpdateFinishedUtc > 0 ? integration->LastUpdateFinishedUtc + interval : 0;
+  }
   if (!mDatabase.UpdateIntegration(*integration)) {
     AnswerPlainError(aResponse, 404, QStringLiteral("The integration %1 does not exist").arg(guid));
     return;

@@ -65,12 +65,26 @@ TVendorServerProcess::~TVendorServerProcess()
 QString TVendorServerProcess::Start(const TVendorServerHarness& aHarness, const QString& aChainFile,
                                     const QStringList& aExtraArguments)
 {
+  mExtraArguments = aExtraArguments;
+  return StartListening(aHarness, aChainFile, 0);
+}
+
+QString TVendorServerProcess::Restart(const TVendorServerHarness& aHarness, const QString& aChainFile)
+{
+  Stop();
+  return StartListening(aHarness, aChainFile, mPort);
+}
+
+QString TVendorServerProcess::StartListening(const TVendorServerHarness& aHarness, const QString& aChainFile,
+                                             int aPort)
+{
+  const QStringList aExtraArguments = mExtraArguments;
   mProcess = std::make_unique<QProcess>();
   mProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   mProcess->start(TVendorServerHarness::ServerProgram(),
                   QStringList{QStringLiteral("serve"), QStringLiteral("--db"), aHarness.DatabasePath(),
                               QStringLiteral("--cert"), aChainFile, QStringLiteral("--key"),
-                              aHarness.KeyFile(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} +
+                              aHarness.KeyFile(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(aPort)} +
                       aExtraArguments);
   if (!mProcess->waitForStarted(10000))
     return QStringLiteral("corvanti-vendor-server did not start");

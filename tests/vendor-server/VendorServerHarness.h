@@ -41,6 +41,9 @@ public:
   // Returns an error text, empty once the server listens.
   QString Start(const TVendorServerHarness& aHarness, const QString& aChainFile,
                 const QStringList& aExtraArguments = {});
+  // Starts a stopped server again on the port it had, so that clients holding its address
+  // reach it again.
+  QString Restart(const TVendorServerHarness& aHarness, const QString& aChainFile);
   int Port() const { return mPort; }
   qint64 ProcessId() const;
   // "https://" + aHost + ":" + port + "/"
@@ -51,4 +54,6 @@ public:
 private:
   std::unique_ptr<QProcess> mProcess;
   int mPort = 0;
+  QStringList mExtraArguments;
+  QString StartListening(const TVendorServerHarness& aHarness, const QString& aChainFile, int aPort);
 };
