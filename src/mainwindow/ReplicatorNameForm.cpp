@@ -10,6 +10,7 @@ TCorvantiConfiguration2014ReplicatorNameForm::TCorvantiConfiguration2014Replicat
   Edit_Name = new QLineEdit(this);
   Edit_Name->setObjectName(QStringLiteral("Edit_Name"));
   Edit_Name->setMinimumWidth(300);
+  Edit_Name->setMaxLength(1000);
   ContentLayout()->addWidget(Edit_Name);
 }
 
@@ -18,9 +19,29 @@ void TCorvantiConfiguration2014ReplicatorNameForm::Initialize()
   InitializeFrame(QStringLiteral("Recognition name"));
 }
 
+QString TCorvantiConfiguration2014ReplicatorNameForm::CheckName(const QString& aName)
+{
+  if (aName.isEmpty())
+    return QStringLiteral("Enter a name for the recognition");
+  if (aName.size() > MaxNameLength)
+    return QStringLiteral("A recognition name has at most 100 characters");
+  return {};
+}
+
+QString TCorvantiConfiguration2014ReplicatorNameForm::Validate(QWidget*& aField) const
+{
+  aField = Edit_Name;
+  return CheckName(ReplicatorName());
+}
+
+QWidget* TCorvantiConfiguration2014ReplicatorNameForm::FirstField() const
+{
+  return Edit_Name;
+}
+
 QString TCorvantiConfiguration2014ReplicatorNameForm::ReplicatorName() const
 {
-  return Edit_Name->text();
+  return Edit_Name->text().trimmed();
 }
 
 void TCorvantiConfiguration2014ReplicatorNameForm::SetReplicatorName(const QString& aReplicatorName)

@@ -1,7 +1,10 @@
 #include "mainwindow/SmallDialog.h"
 
+#include "mainwindow/PlainTextLabels.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -24,6 +27,16 @@ TSmallDialog::TSmallDialog(QWidget* aParent) : QDialog(aParent)
   mContentLayout->setContentsMargins(20, 18, 20, 18);
   mContentLayout->setSpacing(8);
   layout->addWidget(content);
+  Label_Error = new QLabel(this);
+  Label_Error->setObjectName(QStringLiteral("Label_Error"));
+  Label_Error->setTextFormat(Qt::PlainText);
+  Label_Error->setWordWrap(true);
+  Label_Error->setContentsMargins(20, 0, 20, 10);
+  QPalette errorPalette = Label_Error->palette();
+  errorPalette.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  Label_Error->setPalette(errorPalette);
+  Label_Error->hide();
+  layout->addWidget(Label_Error);
 
   Panel_Bottom = new QWidget(this);
   Panel_Bottom->setObjectName(QStringLiteral("Panel_Bottom"));
@@ -42,7 +55,7 @@ TSmallDialog::TSmallDialog(QWidget* aParent) : QDialog(aParent)
   buttons->addWidget(Button_OK);
   buttons->addWidget(Button_Cancel);
   layout->addWidget(Panel_Bottom);
-  connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button_OK, &QPushButton::clicked, this, &TSmallDialog::Button_OKClick);
   // Escape closes with Cancel as well (QDialog's own reject).
   connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -56,8 +69,36 @@ void TSmallDialog::InitializeFrame(const QString& aCaption)
 
 void TSmallDialog::showEvent(QShowEvent* aEvent)
 {
+  SetLabelsPlainText(this);
   QDialog::showEvent(aEvent);
-  // Centred on the screen, not on the owner.
-  if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+  // Over the window that opened it; centred on the screen only when it has none.
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (owner != nullptr && owner->isVisible()) {
+    move(owner->frameGeometry().center() - rect().center());
+  } else if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
+  }
+  if (QWidget* first = FirstField())
+    first->setFocus(Qt::OtherFocusReason);
+}
+
+QString TSmallDialog::ErrorText() const
+{
+  return Label_Error->isHidden() ? QString() : Label_Error->text();
+}
+
+void TSmallDialog::Button_OKClick()
+{
+  QWidget* field = nullptr;
+  const QString error = Validate(field);
+  if (error.isEmpty()) {
+    Label_Error->clear();
+    Label_Error->hide();
+    accept();
+    return;
+  }
+  Label_Error->setText(Translate(error));
+  Label_Error->show();
+  if (field != nullptr)
+    field->setFocus(Qt::OtherFocusReason);
 }

@@ -60,3 +60,8 @@ void TCorvanti2014SynchronizationInfoForm::SetSynchronization(const QString& aSy
   }
   ComboBox_Synchronization->setCurrentIndex(selected);
 }
+
+QWidget* TCorvanti2014SynchronizationInfoForm::FirstField() const
+{
+  return ComboBox_Synchronization;
+}

@@ -21,6 +21,9 @@ public:
   // Selects the item of that flag (exact comparison); "day" when no item has it.
   void SetSynchronization(const QString& aSynchronization);
 
+protected:
+  QWidget* FirstField() const override;
+
 private:
   QComboBox* ComboBox_Synchronization = nullptr;
 };

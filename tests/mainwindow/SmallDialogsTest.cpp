@@ -102,39 +102,141 @@ TEST(SmallDialogs, InitializeTranslatesCaptionButtonsAndLabels)
   EXPECT_TRUE(name.findChild<QPushButton*>(QStringLiteral("Button_OK"))->isDefault());
 }
 
-TEST(SmallDialogs, NameAndLocationReturnWhatWasTypedIncludingNothing)
+// What the user types into a dialog, and whether OK takes it: refused values keep the dialog open
+// with the reason in it and the focus on the field to fix.
+struct TDialogInputCase
 {
-  TCorvantiConfiguration2014ReplicatorNameForm name;
-  name.Initialize();
-  name.SetReplicatorName(QStringLiteral("CRM contacts"));
-  int result = RunModal(name, [&name] {
-    auto* edit = name.findChild<QLineEdit*>(QStringLiteral("Edit_Name"));
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClick(edit, Qt::Key_Return); // the default button
-  });
-  EXPECT_EQ(QDialog::Accepted, result);
-  EXPECT_EQ(QString(), name.ReplicatorName());
+  const char* Name;
+  bool Location; // the location dialog, else the name dialog
+  const char* First; // name, or area code
+  const char* Second; // country code
+  const char* Refusal; // empty: accepted
+  bool SecondFieldToFix;
+  const char* TakenFirst; // what the dialog answers once accepted
+};
 
+class DialogInputTest : public ::testing::TestWithParam<TDialogInputCase>
+{
+};
+
+TEST_P(DialogInputTest, OkTakesOnlyValidValues)
+{
+  const TDialogInputCase& entry = GetParam();
   TCorvantiConfiguration2014LocationInfoForm location;
+  TCorvantiConfiguration2014ReplicatorNameForm name;
+  TSmallDialog& dialog = entry.Location ? static_cast<TSmallDialog&>(location) : name;
   location.Initialize();
+  name.Initialize();
   location.SetAreaCode(QStringLiteral("20"));
   location.SetCountryCode(QStringLiteral("31"));
-  result = RunModal(location, [&location] {
-    auto* area = location.findChild<QLineEdit*>(QStringLiteral("Edit_AreaCode"));
-    area->clear();
-    QTest::keyClicks(area, QStringLiteral("010"));
-    location.findChild<QLineEdit*>(QStringLiteral("Edit_CountryCode"))->clear();
-    QTest::mouseClick(location.findChild<QPushButton*>(QStringLiteral("Button_OK")), Qt::LeftButton);
+  name.SetReplicatorName(QStringLiteral("CRM contacts"));
+  QString refusal;
+  QString focused;
+  const int result = RunModal(dialog, [&] {
+    // The dialog opens with the focus on its first field: typing replaces its text.
+    auto* firstEdit = qobject_cast<QLineEdit*>(dialog.focusWidget());
+    if (firstEdit == nullptr || firstEdit->objectName() != (entry.Location ? "Edit_AreaCode" : "Edit_Name")) {
+      ADD_FAILURE() << "the first field has no focus";
+      dialog.reject();
+      return;
+    }
+    firstEdit->selectAll();
+    QTest::keyClick(firstEdit, Qt::Key_Delete);
+    firstEdit->insert(QString::fromUtf8(entry.First));
+    if (entry.Location) {
+      auto* country = dialog.findChild<QLineEdit*>(QStringLiteral("Edit_CountryCode"));
+      country->setText(QString::fromUtf8(entry.Second));
+    }
+    QTest::keyClick(firstEdit, Qt::Key_Return); // the default button, OK
+    if (dialog.isVisible()) {
+      refusal = dialog.ErrorText();
+      focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+      dialog.reject();
+    }
   });
-  EXPECT_EQ(QDialog::Accepted, result);
-  EXPECT_EQ(QStringLiteral("010"), location.AreaCode());
-  EXPECT_EQ(QString(), location.CountryCode());
+  if (entry.Refusal[0] == '\0') {
+    EXPECT_EQ(result, QDialog::Accepted) << refusal.toStdString();
+    EXPECT_EQ(entry.Location ? location.AreaCode() : name.ReplicatorName(), QString::fromUtf8(entry.TakenFirst));
+    if (entry.Location) {
+      EXPECT_EQ(location.CountryCode(), QString::fromUtf8(entry.Second).trimmed());
+    }
+    EXPECT_EQ(dialog.ErrorText(), QString());
+  } else {
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(refusal, QString::fromUtf8(entry.Refusal));
+    EXPECT_EQ(focused, entry.SecondFieldToFix ? "Edit_CountryCode" : entry.Location ? "Edit_AreaCode" : "Edit_Name");
+  }
+}
 
-  result = RunModal(location, [&location] {
-    QTest::mouseClick(location.findChild<QPushButton*>(QStringLiteral("Button_Cancel")), Qt::LeftButton);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogInputTest,
+    ::testing::Values(
+        TDialogInputCase{"NameTaken", false, "Customers", "", "", false, "Customers"},
+        TDialogInputCase{"NameTrimmed", false, "  Customers 2  ", "", "", false, "Customers 2"},
+        TDialogInputCase{"NameHtmlKeptAsText", false, "<b>VIP</b> & co", "", "", false, "<b>VIP</b> & co"},
+        TDialogInputCase{"NameEmpty", false, "", "", "Enter a name for the recognition", false, ""},
+        TDialogInputCase{"NameSpacesOnly", false, "     ", "", "Enter a name for the recognition", false, ""},
+        TDialogInputCase{"Name100", false,
+                         "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789",
+                         "", "", false,
+                         "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"},
+        TDialogInputCase{"Name101", false,
+                         "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789x",
+                         "", "A recognition name has at most 100 characters", false, ""},
+        TDialogInputCase{"CodesTaken", true, "20", "31", "", false, "20"},
+        TDialogInputCase{"TrunkZeroAndSpaces", true, " 020 ", " 1 ", "", false, "020"},
+        TDialogInputCase{"ThreeDigitCountry", true, "1", "353", "", false, "1"},
+        TDialogInputCase{"AreaEmpty", true, "", "31", "Enter the area code", false, ""},
+        TDialogInputCase{"AreaLetters", true, "2O", "31", "The area code may only hold digits", false, ""},
+        TDialogInputCase{"AreaEmoji", true, "20\xF0\x9F\x93\x9E", "31", "The area code may only hold digits", false, ""},
+        TDialogInputCase{"AreaOtherScriptDigits", true, "\xD9\xA2\xD9\xA0", "31", "The area code may only hold digits",
+                         false, ""},
+        TDialogInputCase{"AreaTooLong", true, "1234567", "31", "An area code has at most 6 digits", false, ""},
+        TDialogInputCase{"AreaHuge", true,
+                         "12345678901234567890123456789012345678901234567890123456789012345678901234567890", "31",
+                         "An area code has at most 6 digits", false, ""},
+        TDialogInputCase{"CountryEmpty", true, "20", "", "Enter the country code", true, ""},
+        TDialogInputCase{"CountryPlus", true, "20", "+31", "The country code may only hold digits", true, ""},
+        TDialogInputCase{"CountryTooLong", true, "20", "3100", "A country code has at most 3 digits", true, ""},
+        TDialogInputCase{"CountryUnknown", true, "20", "999", "This country code is not known", true, ""}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(SmallDialogs, RefusalIsShownInTheUserLanguage)
+{
+  TCorvantiConfiguration2014ReplicatorNameForm name;
+  name.OnTranslate([](const QString& aText) {
+    return aText == QLatin1String("Enter a name for the recognition") ? QStringLiteral("Vul een naam in")
+                                                                      : aText;
   });
-  EXPECT_EQ(QDialog::Rejected, result);
+  name.Initialize();
+  QString refusal;
+  const int result = RunModal(name, [&name, &refusal] {
+    name.findChild<QLineEdit*>(QStringLiteral("Edit_Name"))->clear();
+    QTest::mouseClick(name.findChild<QPushButton*>(QStringLiteral("Button_OK")), Qt::LeftButton);
+    refusal = name.ErrorText();
+    QTest::mouseClick(name.findChild<QPushButton*>(QStringLiteral("Button_Cancel")), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_EQ(refusal, QStringLiteral("Vul een naam in"));
+  EXPECT_EQ(name.findChild<QLabel*>(QStringLiteral("Label_Error"))->textFormat(), Qt::PlainText);
+}
+
+TEST(SmallDialogs, OpensOverTheWindowThatOpenedIt)
+{
+  QWidget owner;
+  owner.setGeometry(700, 500, 400, 300);
+  owner.show();
+  TCorvanti2014SynchronizationInfoForm dialog(&owner);
+  dialog.Initialize();
+  QPoint centre;
+  QString focused;
+  RunModal(dialog, [&] {
+    centre = dialog.frameGeometry().center();
+    focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+    dialog.reject();
+  });
+  EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 40) << centre.x() << "," << centre.y();
+  EXPECT_EQ(focused, QStringLiteral("ComboBox_Synchronization"));
 }
 
 } // namespace
