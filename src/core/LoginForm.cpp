@@ -102,6 +102,8 @@ TCorvantiConfiguration2014LoginForm::TCorvantiConfiguration2014LoginForm(const Q
 
   Label_SubHeader = new QLabel(this);
   Label_SubHeader->setObjectName(QStringLiteral("Label_SubHeader"));
+  // Sign-in errors come from the server: shown as text, never as markup.
+  Label_SubHeader->setTextFormat(Qt::PlainText);
   Label_SubHeader->setGeometry(40, 58, 304, 36);
   Label_SubHeader->setWordWrap(true);
   Label_SubHeader->setAttribute(Qt::WA_TranslucentBackground);

@@ -32,6 +32,7 @@ TCorvantiConfiguration2014SplashForm::TCorvantiConfiguration2014SplashForm(const
 
   Label_SubHeader = new QLabel(Panel_Back);
   Label_SubHeader->setObjectName(QStringLiteral("Label_SubHeader"));
+  Label_SubHeader->setTextFormat(Qt::PlainText);
   QFont regular(aFontRegular);
   regular.setPixelSize(13);
   Label_SubHeader->setFont(regular);

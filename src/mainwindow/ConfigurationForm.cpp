@@ -1,5 +1,7 @@
 #include "mainwindow/ConfigurationForm.h"
 
+#include "mainwindow/PlainTextLabels.h"
+#include "mainwindow/TranslatedMessageBox.h"
 #include "widgets/KeyPressPanel.h"
 #include "platform/SystemIdentity.h"
 
@@ -75,6 +77,8 @@ TCorvantiConfiguration2014ConfigurationForm::TCorvantiConfiguration2014Configura
   // Its own task-bar button and no owner: a top-level window even when a parent is given.
   setWindowFlag(Qt::Window, true);
   BuildControls();
+  UpdateTabOrder();
+  SetLabelsPlainText(this);
   ApplyFonts();
   setWindowTitle(Branding().Application);
   ShowGeneralInformationPage();
@@ -620,6 +624,18 @@ void TCorvantiConfiguration2014ConfigurationForm::UpdateTabOrder()
   chain.insert(chain.end(), mMenuCallFieldScriptPanels.begin(), mMenuCallFieldScriptPanels.end());
   chain.insert(chain.end(),
                {mActionAddReplicator, mActionAddCallFieldScript, mActionOpenManual, mActionVisitWebsite});
+  // Then the right side from top to bottom: every link-like action takes the focus like a button,
+  // the pencil and "Sign out" included. Hidden controls (other pages) are passed over.
+  chain.insert(chain.end(), {mActionSignOut, mActionReplicatorRename, ComboBox_GeneralInformationLanguage,
+                             mActionUpdate, mActionReplicatorSourceInfo, mActionReplicatorLocationInfo,
+                             mActionReplicatorClientNotification, mActionReplicatorScriptsInfo});
+  for (QWidget* test : Panel_ReplicatorScripts->findChildren<TKeyPressPanel*>())
+    chain.push_back(test);
+  chain.insert(chain.end(),
+               {mActionReplicatorSynchronizationInfo, Button_ReplicatorSynchronizeNow, Button_ReplicatorEnable,
+                BitBtn_ReplicatorDelete, mActionCallFieldScriptInfo, mActionCallFieldScriptTest,
+                Memo_CallFieldScriptSettings, Button_ScriptEnable, BitBtn_CallFieldScriptDelete,
+                Button_PellamReset, Button_VESKStart});
   for (std::size_t index = 1; index < chain.size(); ++index)
     QWidget::setTabOrder(chain[index - 1], chain[index]);
 }
@@ -778,7 +794,8 @@ void TCorvantiConfiguration2014ConfigurationForm::ActionOpenManualClick()
 {
   const QString folder = mProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : mProgramFolder;
   const QString manual = QDir(folder).filePath(Branding().Application + QStringLiteral(".pdf"));
-  if (!QFileInfo::exists(manual))
+  // A missing manual is reported by the opener too: the link is only shown when one was installed.
+  if (!QFileInfo::exists(manual) && !mShellOpenEvent)
     return;
   // The desktop picks the program; when no program is associated it offers its own choice.
   ShellOpen(manual);
@@ -811,11 +828,11 @@ void TCorvantiConfiguration2014ConfigurationForm::BitBtn_ReplicatorDeleteClick()
   if (mSelectedReplicatorId.isEmpty())
     return;
   const QString id = mSelectedReplicatorId;
-  const auto answer = QMessageBox::warning(
-      this, windowTitle(),
+  const auto answer = ExecTranslatedMessageBox(
+      this, QMessageBox::Warning, windowTitle(),
       Translate(QStringLiteral(
           "Are you sure you want to delete this recognition? This action cannot be reversed.")),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No, mTranslateEvent);
   if (answer == QMessageBox::Yes && mReplicatorDeleteEvent)
     mReplicatorDeleteEvent(id);
 }
@@ -837,11 +854,11 @@ void TCorvantiConfiguration2014ConfigurationForm::BitBtn_CallFieldScriptDeleteCl
   if (mSelectedReplicatorId != DefaultScriptsId || mSelectedScriptIndex < 0)
     return;
   const int index = mSelectedScriptIndex;
-  const auto answer = QMessageBox::warning(
-      this, windowTitle(),
+  const auto answer = ExecTranslatedMessageBox(
+      this, QMessageBox::Warning, windowTitle(),
       Translate(
           QStringLiteral("Are you sure you want to delete this script? This action cannot be reversed.")),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No, mTranslateEvent);
   if (answer != QMessageBox::Yes)
     return;
   TReplicatorInfoRecord record = ReplicatorInfoRecord(DefaultScriptsId);

@@ -471,9 +471,12 @@ void TCorvantiConfiguration2014ConfigurationForm::ShowReplicatorScripts(const TR
     lineLayout->setContentsMargins(0, 0, 0, 0);
     lineLayout->setSpacing(6);
     auto* image = new QLabel(line);
+    image->setTextFormat(Qt::PlainText);
     image->setPixmap(icon);
     image->setFixedSize(15, 16);
-    auto* name = new QLabel(script.Name, line);
+    auto* name = new QLabel(line);
+    name->setTextFormat(Qt::PlainText);
+    name->setText(script.Name);
     name->setObjectName(QStringLiteral("Label_ReplicatorScript_%1").arg(index));
     name->setEnabled(script.Enabled);
     TKeyPressPanel* test = NewLinkAction(line, false);
@@ -487,6 +490,7 @@ void TCorvantiConfiguration2014ConfigurationForm::ShowReplicatorScripts(const TR
     lineLayout->addWidget(test);
     layout->addWidget(line);
   }
+  UpdateTabOrder();
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::ShowSynchronizationInfo(

@@ -592,7 +592,8 @@ TEST_F(ConfigurationFormTest, ManualAndWebsiteActionsFollowTheBranding)
   EXPECT_EQ(QStringLiteral("Corvanti RCT"), Form().windowTitle());
   auto* website = Child<TKeyPressPanel>("mActionVisitWebsite");
   EXPECT_EQ(QStringLiteral("Help centre"), website->Caption());
-  QTest::mouseClick(Child<QWidget>("mActionOpenManual"), Qt::LeftButton); // no manual file: nothing
+  // Without the manual file the opener is still asked: it tells the user the file is missing.
+  QTest::mouseClick(Child<QWidget>("mActionOpenManual"), Qt::LeftButton);
   const QString manual = QDir(folder.path()).filePath(QStringLiteral("Corvanti RCT.pdf"));
   QFile file(manual);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -600,6 +601,7 @@ TEST_F(ConfigurationFormTest, ManualAndWebsiteActionsFollowTheBranding)
   QTest::mouseClick(Child<QWidget>("mActionOpenManual"), Qt::LeftButton);
   QTest::mouseClick(website, Qt::LeftButton);
   EXPECT_EQ(QStringList({QStringLiteral("ShellOpen(") + manual + QLatin1Char(')'),
+                         QStringLiteral("ShellOpen(") + manual + QLatin1Char(')'),
                          QStringLiteral("ShellOpen(https://www.example.com/help)")}),
             mFixture.mJournal);
 
@@ -651,6 +653,55 @@ TEST_F(ConfigurationFormTest, RenderedWindowIsNotBlank)
   EXPECT_NE(image, general);
   EXPECT_EQ(QColor(64, 149, 91), general.pixelColor(5, general.height() - 5))
       << "the menu reaches the bottom";
+}
+
+// Tab reaches every action of the window, the pencil and "Sign out" included, and comes round.
+TEST_F(ConfigurationFormTest, TabReachesEveryActionOfTheRecognitionPage)
+{
+  LoadList();
+  Form().RepaintReplicators();
+  Form().SelectReplicator(QStringLiteral("id-crm"), -1);
+  Form().show();
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  Child<TKeyPressPanel>("mMenuGeneralInformation")->setFocus();
+  QStringList reached;
+  for (int press = 0; press < 60 && !reached.contains(QStringLiteral("BitBtn_ReplicatorDelete")); ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached += QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+  }
+  for (const char* name : {"mMenuReplicator_id-crm", "mActionAddReplicator", "mActionSignOut",
+                           "mActionReplicatorRename", "mActionReplicatorLocationInfo",
+                           "mActionReplicatorSynchronizationInfo", "Button_ReplicatorEnable",
+                           "BitBtn_ReplicatorDelete"})
+    EXPECT_TRUE(reached.contains(QLatin1String(name))) << name << ": " << reached.join(QLatin1Char(' ')).toStdString();
+  // Sign-out before the pencil, the pencil before the page's own actions.
+  EXPECT_LT(reached.indexOf(QStringLiteral("mActionSignOut")), reached.indexOf(QStringLiteral("mActionReplicatorRename")));
+  EXPECT_LT(reached.indexOf(QStringLiteral("mActionReplicatorRename")),
+            reached.indexOf(QStringLiteral("mActionReplicatorLocationInfo")));
+  // Enter on the focused pencil opens the name dialog.
+  Child<TKeyPressPanel>("mActionReplicatorRename")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(mFixture.mJournal.last(), QStringLiteral("OpenReplicatorNameForm(id-crm)"));
+}
+
+// A name, a script or a tenant name holding markup is shown as typed, never rendered.
+TEST_F(ConfigurationFormTest, TextsFromUsersAndServersAreShownAsPlainText)
+{
+  LoadList();
+  mFixture.mReplicators[0].ApplicationName = QStringLiteral("<b>VIP</b> <img src=x> & co");
+  mFixture.mReplicators[0].Scripts[0].Name = QStringLiteral("<i>Open</i>");
+  Form().RepaintReplicators();
+  Form().SelectReplicator(QStringLiteral("id-crm"), -1);
+  Form().ReplicatorSynchronizationMessage(QStringLiteral("id-crm"), QStringLiteral("<h1>Failed</h1>"));
+  auto* header = Child<QLabel>("Label_TabHeader");
+  EXPECT_EQ(header->text(), QStringLiteral("<b>VIP</b> <img src=x> & co"));
+  EXPECT_EQ(header->textFormat(), Qt::PlainText);
+  EXPECT_EQ(Child<QLabel>("Label_ReplicatorScript_0")->textFormat(), Qt::PlainText);
+  EXPECT_EQ(Child<QLabel>("Label_ReplicatorFailReason")->textFormat(), Qt::PlainText);
+  // Every label of the window, those made for the selection included.
+  for (QLabel* label : Form().findChildren<QLabel*>())
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
 }
 
 } // namespace
