@@ -78,10 +78,13 @@ const TTranslationTable* TCorvantiConfiguration2014Translator::Table(int aLangua
 QString TCorvantiConfiguration2014Translator::Translate(const QString& aIdentifier) const
 {
   QString result = aIdentifier;
-  if (const TTranslationTable* table = Table(mLanguageId))
+  if (const TTranslationTable* table = Table(mLanguageId)) {
     if (const QString* translation = table->Find(aIdentifier);
         translation != nullptr && !translation->isEmpty())
       result = *translation;
+    else if (!mUntranslated.contains(aIdentifier) && mUntranslated.size() < 1000)
+      mUntranslated.append(aIdentifier);
+  }
   return ReplaceBrandingPlaceholders(std::move(result), mBranding);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <utility>
@@ -46,6 +47,9 @@ public:
   const TTranslationTable* Table(int aLanguageId) const;
 
   QString Translate(const QString& aIdentifier) const;
+  // The texts asked for in a language with a table that the table does not have, in the order
+  // first asked; kept so that a missing translation shows up in a check of the shown texts.
+  const QStringList& UntranslatedTexts() const { return mUntranslated; }
 
   // "$BrandProductHeader", then "$BrandProduct", then "$BrandApplication" (the longer placeholder
   // first, because "$BrandProduct" begins it).
@@ -53,6 +57,7 @@ public:
 
 private:
   int mLanguageId = 0;
+  mutable QStringList mUntranslated;
   std::vector<std::pair<int, QString>> mLanguageCaptions;
   std::map<QString, TTranslationTable> mLanguageTranslations; // decimal language id -> table
   TBrandingValues mBranding;
