@@ -163,6 +163,18 @@ QString TRecognitionToolSettings::SetOutlookExporterAutostart(const QString& aEx
   return store.DeleteValue(RunKey(), AutostartValueName());
 }
 
+QString TRecognitionToolSettings::WriteInstalledVersion(const QString& aVersion) const
+{
+  TRegistryStore store(TRegistryHive::eLocalMachine);
+  if (aVersion.isEmpty())
+    return store.KeyExists(UninstallKey()) ? store.DeleteKey(UninstallKey()) : QString();
+  QString error = store.WriteString(UninstallKey(), QStringLiteral("DisplayName"),
+                                    mProductHeader + QStringLiteral(" Recognition Configuration Tool"));
+  if (error.isEmpty())
+    error = store.WriteString(UninstallKey(), QStringLiteral("DisplayVersion"), aVersion);
+  return error;
+}
+
 QString TRecognitionToolSettings::ReadInstalledVersion() const
 {
   const TRegistryStore store(TRegistryHive::eLocalMachine, TRegistryAccess::eReadOnly);

@@ -64,6 +64,8 @@ public:
 
   // "DisplayVersion" of the client's uninstall entry; empty when the client is not installed.
   QString ReadInstalledVersion() const;
+  // Writes that value as the installer does (an empty version removes the entry); an error text.
+  QString WriteInstalledVersion(const QString& aVersion) const;
 
 private:
   QString mProduct;
