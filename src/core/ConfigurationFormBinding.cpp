@@ -5,7 +5,6 @@
 #include "mainwindow/LocationInfoForm.h"
 #include "mainwindow/ReplicatorNameForm.h"
 #include "mainwindow/SynchronizationInfoForm.h"
-#include "mainwindow/VESKServiceStart.h"
 #include "servicelink/VESKApi.h"
 
 #include <QCoreApplication>
@@ -80,8 +79,12 @@ void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
     application->StartUpdater(application->SignInResult().CurrentVersion,
                               application->SignInResult().CurrentVersionUpdateLink);
   });
-  form.OnPellamReset([application] { application->RequestReplicatorList(); });
-  form.OnStartVESKService([](bool aRestart) { StartVESKServiceElevated(aRestart); });
+  form.OnPellamReset([application] { application->PellamReset(); });
+  form.OnStartVESKService([application](bool aRestart) { application->StartVESKService(aRestart); });
+  form.OnShellOpen([application](const QString& aTarget) {
+    application->ShellOpen(aTarget);
+    return true;
+  });
   form.OnClose([] { QCoreApplication::quit(); });
 }
 

@@ -13,6 +13,7 @@
 #include "core/SplashForm.h"
 #include "localization/BrandingValues.h"
 #include "localization/CorvantiConfiguration2014Translator.h"
+#include "mainwindow/TranslatedMessageBox.h"
 #include "platform/DesktopAutomation.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/ServiceControl.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -79,11 +81,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   // 7
   mVESKApi = std::make_unique<TVESKApi>();
   mVESKApi->SetBrandingValues({branding.Product, branding.SigninMethod, branding.PasswordEncryption});
-  mVESKApi->OnAuthMe([this](TVESKApi*) {
-    mProcessPathCache->Clear();
-    mPipeClientServer->ClearProcessServicePaths();
-    SendExtraPassMessage();
-  });
+  mVESKApi->OnAuthMe([this](TVESKApi*) { AnnounceToVESK(); });
   mVESKApi->OnIntegrationStateChanged(
       [this](TVESKApi*, const QString& aId) { IntegrationStateChanged(aId); });
   mVESKApi->OnSendSigninData([this](TVESKApi*) {
@@ -161,6 +159,10 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
 TCorvantiConfiguration2014::~TCorvantiConfiguration2014()
 {
   Stop();
+  // Programs started for the user (service start, document opener) may still run: their ends
+  // must not report into a half-destroyed application.
+  for (QProcess* process : mMessageHandler->findChildren<QProcess*>())
+    process->disconnect();
   mBrisolQueue.clear();
   mTestScriptCallFields.clear();
   mVESKLocalDatasourceSettings.clear();
@@ -285,9 +287,9 @@ int TCorvantiConfiguration2014::ShowMessageBox(int aIcon, const QString& aText, 
 {
   if (mMessageBoxEvent)
     return mMessageBoxEvent(aIcon, aText, aButtons);
-  QMessageBox box(static_cast<QMessageBox::Icon>(aIcon), BrandingValues().Application, aText,
-                  static_cast<QMessageBox::StandardButtons>(aButtons));
-  return box.exec();
+  return ExecTranslatedMessageBox(nullptr, static_cast<QMessageBox::Icon>(aIcon), BrandingValues().Application,
+                                  aText, static_cast<QMessageBox::StandardButtons>(aButtons), QMessageBox::NoButton,
+                                  [this](const QString& aCaption) { return Translate(aCaption); });
 }
 
 QString TCorvantiConfiguration2014::Translate(const QString& aText) const
@@ -450,6 +452,7 @@ void TCorvantiConfiguration2014::SecondTimerTick()
   mSecondTimer->stop();
   mSecondCounter = (mSecondCounter + 1) % 86400;
   mConfigurationForm->SecondTick();
+  WatchVESK();
   if (mSecondCounter % 20 == 0)
     CheckToken();
 

@@ -58,6 +58,11 @@ public:
     bool TimerEnabled = true;
     // The desktop that tested scripts act on; when empty the system's own (X11).
     std::shared_ptr<TDesktopAutomation> DesktopAutomation;
+    // The command "Start" / "Restart" of the service state line runs; the service manager's
+    // (through pkexec where installed) when unset.
+    std::function<QStringList(bool aRestart)> VESKStartCommand;
+    // The program that opens the manual and web addresses with the user's default program.
+    QString ShellOpenProgram = QStringLiteral("xdg-open");
   };
 
   // The sign-in base address from the program's settings file ("signin/base_url") or the
@@ -85,9 +90,18 @@ public:
   bool SendToVESK(const QString& aMessage, bool aEncipher);
   void PipeReceivedData(const QString& aText);
   void SendExtraPassMessage();
+  // Once a second while signed in: notices a synchronization service that (re)started or fell
+  // silent underneath the tool and announces the session to it again, as after the sign-in, so
+  // that it asks for the sign-in data and signs in.
+  void WatchVESK();
+  // The announcement itself: the extra-pass message, with fresh peer caches.
+  void AnnounceToVESK();
 
   // --- Configuration server ----------------------------------------------------------------
-  void RequestReplicatorList();
+  // Error text in words for the user, empty on success.
+  QString RequestReplicatorList();
+  // "Connect" of the configuration-server state line: the list request, and why it failed.
+  void PellamReset();
   void RequestReplicatorListAsync();
   QString
   ProcessReplicatorListResult(const TCorvanti2014CommunicationEventReplicatorListResultRecord& aResult);
@@ -96,7 +110,8 @@ public:
   void AdjustReplicatorListCountdown(int aSeconds);
   void CreateIntegration(const TCorvanti2014CommunicationCommandReplicatorInfoRecord& aRecord);
   QString UpdateIntegration(TCorvanti2014CommunicationCommandIntegrationUpdateRecord aRecord);
-  void UpdateReplicator(const TCorvanti2014CommunicationCommandReplicatorInfoRecord& aRecord,
+  // False when the server did not take the change (the user has been told).
+  bool UpdateReplicator(const TCorvanti2014CommunicationCommandReplicatorInfoRecord& aRecord,
                         bool aNoSchedulerCheck);
   void DeleteIntegration(const QString& aReplicatorId);
   void EnableIntegration(const QString& aReplicatorId, bool aEnabled);
@@ -118,6 +133,13 @@ public:
   void OpenWizardFormScript(const QString& aReplicatorId, int aScriptIndex);
   void IntegrationStateChanged(const QString& aReplicatorId);
   void SetLocalDatasourceSettings(const QString& aText);
+
+  // --- Desktop ---------------------------------------------------------------------------------
+  // Starts or restarts the local synchronization service elevated; tells the user when it fails.
+  void StartVESKService(bool aRestart);
+  // Opens a document (a local file) or a web address with the user's default program; tells the
+  // user, with the address, when none could.
+  void ShellOpen(const QString& aTarget);
 
   // --- Logging -------------------------------------------------------------------------------
   void Log(TCorvanti2014CommunicationLogTypeEnum aType, const QString& aText);
@@ -175,6 +197,7 @@ public:
   int CurrentLanguageId() const;
   void SetCurrentLanguageId(int aLanguageId);
   QString Translate(const QString& aText) const;
+  const TCorvantiConfiguration2014Translator& Translator() const { return *mTranslator; }
   int VESKState() const;
   QString VESKSignedInAs() const;
   TVESKApi& VESKApi() { return *mVESKApi; }
@@ -219,12 +242,16 @@ private:
   friend class TCorvantiConfiguration2014MessageHandler;
 
   int ShowMessageBox(int aIcon, const QString& aText, int aButtons);
+  // Milliseconds of a clock that only moves forward.
+  static qint64 MonotonicMs();
   TDateTime UtcNow() const;
   int TokenSecondsRemaining() const;
   void CheckToken();
   bool IsSignedIn() const { return !mSignInResultRecord.Email.isEmpty(); }
   void SelectAfterUpdate(const QString& aReplicatorId);
   void MarkPending(const QString& aReplicatorId);
+  // Tells the user which change did not reach the configuration server and why.
+  void ReportPellamFailure(const QString& aWhat, const QString& aReason);
   void ReplaceLocalSettings(const QString& aReplicatorId, const QString& aSettings);
   QString ListUrl() const;
   QString SanitizedForLog(const QString& aText) const;
@@ -272,6 +299,10 @@ private:
   std::vector<TCorvanti2014CommunicationCommandLogRecord> mBrisolQueue;
   QByteArray mPipeExtraPass;
   bool mStarted = false;
+  int mVESKWatchedState = -1;          // service state at the last watch; -1 = not watched
+  qint64 mVESKLastMessageMs = 0;       // monotonic time of the last message from the service
+  qint64 mVESKLastAnnouncementMs = 0;  // ... and of the last announcement to it
+  bool mVESKAnnouncementDue = false;
 
   std::function<QDateTime()> mUtcClock;
   TMessageBoxEvent mMessageBoxEvent;

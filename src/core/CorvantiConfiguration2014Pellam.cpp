@@ -8,6 +8,7 @@
 #include "communication/WebapiClient2018Async.h"
 #include "communication/WebapiClient2018Error.h"
 #include "core/LogSanitizer.h"
+#include "core/PellamFailureText.h"
 #include "core/ReplicatorListSort.h"
 #include "platform/ProgramProcesses.h"
 #include "platform/RecognitionToolSettings.h"
@@ -59,6 +60,25 @@ QString IdleProgressMessage(const QString& aReplicatorId)
 QString ErrorText(const EWebapiClient2018Error& aError)
 {
   return aError.Message();
+}
+
+// What the user is told when an update of this type did not reach the server.
+QString UpdateFailureText(TCorvanti2014CommunicationCommandReplicatorInfoUpdateEnum aUpdateType)
+{
+  switch (aUpdateType) {
+  case eCorvanti2014CommunicationCommandReplicatorInfoUpdateApplicationName:
+  case eCorvanti2014CommunicationCommandReplicatorInfoUpdateReplicatorName:
+    return QStringLiteral("The recognition could not be renamed");
+  case eCorvanti2014CommunicationCommandReplicatorInfoUpdateNumberSettings:
+    return QStringLiteral("The location settings could not be saved");
+  case eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronizationInfo:
+    return QStringLiteral("The synchronization interval could not be saved");
+  case eCorvanti2014CommunicationCommandReplicatorInfoUpdateScripts:
+    return QStringLiteral("The scripts could not be saved");
+  case eCorvanti2014CommunicationCommandReplicatorInfoUpdateClientNotification:
+    return QStringLiteral("The client call notification could not be saved");
+  default: return QStringLiteral("The recognition could not be saved");
+  }
 }
 
 } // namespace
@@ -166,9 +186,16 @@ void TCorvantiConfiguration2014::AsyncResponse(qint32 aIdentifier, const QString
       return;
     const TPellamStateEnum before = mPellamState;
     mVESKApi->ClearCompletedMessages();
-    ProcessReplicatorListResult(aResponse.isEmpty()
-                                    ? TCorvanti2014CommunicationEventReplicatorListResultRecord{}
-                                    : EventReplicatorListResultFromJson(aResponse));
+    const QString newId = ProcessReplicatorListResult(
+        aResponse.isEmpty() ? TCorvanti2014CommunicationEventReplicatorListResultRecord{}
+                            : EventReplicatorListResultFromJson(aResponse));
+    // A recognition of this computer added elsewhere (another session, the admin tool) would wait
+    // for the service's next scheduler round; asking now lets the service report on it at once.
+    if (!newId.isEmpty() && newId != DefaultScriptsId) {
+      const auto added = ReplicatorInfoRecord(newId);
+      if (added.Enabled && added.CreatorComputerName == TSystemIdentity::ComputerName())
+        SendToVESK(TVESKApi::CheckSchedulerMessage(), true);
+    }
     AdjustReplicatorListCountdown(0);
     if (aResponse.isEmpty())
       mPellamState = before == ePellamStateNeverOk ? ePellamStateNeverOk : ePellamStateNotOk;
@@ -203,7 +230,7 @@ void TCorvantiConfiguration2014::RequestReplicatorProgress()
   mSecondsUntilRequestReplicatorProgress = 2;
 }
 
-void TCorvantiConfiguration2014::RequestReplicatorList()
+QString TCorvantiConfiguration2014::RequestReplicatorList()
 {
   const QString url = ListUrl();
   try {
@@ -216,7 +243,24 @@ void TCorvantiConfiguration2014::RequestReplicatorList()
   } catch (const EWebapiClient2018Error& error) {
     Log(eCorvanti2014CommunicationLogTypePellam,
         QStringLiteral("GetUrl=") + url + QStringLiteral("; Error=") + ErrorText(error));
+    return Translate(PellamFailureReason(error));
   }
+  return {};
+}
+
+void TCorvantiConfiguration2014::PellamReset()
+{
+  const QString error = RequestReplicatorList();
+  if (!error.isEmpty())
+    ReportPellamFailure(QStringLiteral("The recognitions could not be retrieved"), error);
+}
+
+void TCorvantiConfiguration2014::ReportPellamFailure(const QString& aWhat, const QString& aReason)
+{
+  ShowMessageBox(QMessageBox::Warning, Translate(aWhat) + QLatin1Char('\n') + aReason, QMessageBox::Ok);
+  // The page shows the list as the server last sent it, not what the user asked for.
+  mConfigurationForm->SelectReplicator(mConfigurationForm->SelectedReplicatorId(),
+                                       mConfigurationForm->SelectedScriptIndex());
 }
 
 void TCorvantiConfiguration2014::RequestReplicatorListAsync()
@@ -282,6 +326,8 @@ void TCorvantiConfiguration2014::CreateIntegration(
     Log(eCorvanti2014CommunicationLogTypePellam, QStringLiteral("PostUrl=") + url +
                                                      QStringLiteral("; Request=") + SanitizedLogText(body) +
                                                      QStringLiteral("; Error=") + ErrorText(error));
+    ReportPellamFailure(QStringLiteral("The recognition could not be created"),
+                        Translate(PellamFailureReason(error)));
     return;
   }
   Log(eCorvanti2014CommunicationLogTypePellam,
@@ -319,13 +365,15 @@ QString TCorvantiConfiguration2014::UpdateIntegration(
   try {
     response = mWebapiClient->Put(url, mSignInResultRecord.SecurityToken, body, 10000);
   } catch (const EWebapiClient2018Error& exception) {
-    error = exception.IsHttpStatus() && !exception.ResponseBody().isEmpty()
-                ? QString::fromUtf8(exception.ResponseBody())
-                : exception.Message();
+    // The log keeps the transfer's own wording; the caller gets it in words for the user.
+    const QString logged = exception.IsHttpStatus() && !exception.ResponseBody().isEmpty()
+                               ? QString::fromUtf8(exception.ResponseBody())
+                               : exception.Message();
     Log(eCorvanti2014CommunicationLogTypePellam, QStringLiteral("PutUrl=") + url +
                                                      QStringLiteral("; Request=") + SanitizedLogText(body) +
-                                                     QStringLiteral("; Error=") + error);
-    return error;
+                                                     QStringLiteral("; Error=") + logged);
+    error = Translate(PellamFailureReason(exception));
+    return error.isEmpty() ? logged : error;
   }
   Log(eCorvanti2014CommunicationLogTypePellam,
       QStringLiteral("PutUrl=") + url + QStringLiteral("; Request=") + SanitizedLogText(body) +
@@ -335,7 +383,7 @@ QString TCorvantiConfiguration2014::UpdateIntegration(
   return {};
 }
 
-void TCorvantiConfiguration2014::UpdateReplicator(
+bool TCorvantiConfiguration2014::UpdateReplicator(
     const TCorvanti2014CommunicationCommandReplicatorInfoRecord& aRecord, bool aNoSchedulerCheck)
 {
   const int scriptsBefore = static_cast<int>(ReplicatorInfoRecord(aRecord.ReplicatorId).Scripts.size());
@@ -362,8 +410,10 @@ void TCorvantiConfiguration2014::UpdateReplicator(
       aRecord.UpdateType == eCorvanti2014CommunicationCommandReplicatorInfoUpdateReplicatorName
           ? eCorvanti2014CommunicationCommandReplicatorInfoUpdateApplicationName
           : aRecord.UpdateType;
-  if (!UpdateIntegration(update).isEmpty())
-    return;
+  if (const QString error = UpdateIntegration(update); !error.isEmpty()) {
+    ReportPellamFailure(UpdateFailureText(aRecord.UpdateType), error);
+    return false;
+  }
   if (aRecord.ReplicatorId != DefaultScriptsId) {
     const QString selected = mConfigurationForm->SelectedReplicatorId();
     mConfigurationForm->SelectReplicator(selected, mConfigurationForm->SelectedScriptIndex());
@@ -371,7 +421,7 @@ void TCorvantiConfiguration2014::UpdateReplicator(
       QThread::msleep(250);
       CheckSchedulerAndMarkPending(selected);
     }
-    return;
+    return true;
   }
   const int scriptsAfter = static_cast<int>(ReplicatorInfoRecord(DefaultScriptsId).Scripts.size());
   if (scriptsAfter > scriptsBefore)
@@ -380,6 +430,7 @@ void TCorvantiConfiguration2014::UpdateReplicator(
     mConfigurationForm->SelectReplicator(QString(), -1);
   else
     mConfigurationForm->SelectReplicator(DefaultScriptsId, mConfigurationForm->SelectedScriptIndex());
+  return true;
 }
 
 void TCorvantiConfiguration2014::DeleteIntegration(const QString& aReplicatorId)
@@ -393,6 +444,8 @@ void TCorvantiConfiguration2014::DeleteIntegration(const QString& aReplicatorId)
   } catch (const EWebapiClient2018Error& error) {
     Log(eCorvanti2014CommunicationLogTypePellam,
         QStringLiteral("DeleteUrl=") + url + QStringLiteral("; Error=") + ErrorText(error));
+    ReportPellamFailure(QStringLiteral("The recognition could not be deleted"),
+                        Translate(PellamFailureReason(error)));
     return;
   }
   Log(eCorvanti2014CommunicationLogTypePellam,
@@ -412,7 +465,13 @@ void TCorvantiConfiguration2014::EnableIntegration(const QString& aReplicatorId,
   update.IntegrationSettings.IntegrationGuid = aReplicatorId;
   update.IntegrationSettings.Enabled = aEnabled;
   update.UpdateType = eCorvanti2014CommunicationCommandReplicatorInfoUpdateEnabled;
-  if (UpdateIntegration(update).isEmpty() && aEnabled)
+  if (const QString error = UpdateIntegration(update); !error.isEmpty()) {
+    ReportPellamFailure(aEnabled ? QStringLiteral("The recognition could not be enabled")
+                                 : QStringLiteral("The recognition could not be disabled"),
+                        error);
+    return;
+  }
+  if (aEnabled)
     SendToVESK(TVESKApi::CheckSchedulerMessage(), true);
 }
 
@@ -528,7 +587,12 @@ void TCorvantiConfiguration2014::SetSynchronizationInfo(const QString& aReplicat
   auto command = CommandFromInfo(record);
   command.AutoUpdateFlags = aAutoUpdateFlags;
   command.UpdateType = eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronizationInfo;
-  UpdateReplicator(command, true);
+  const bool saved = UpdateReplicator(command, true);
+  // The service plans its runs from the interval: it is asked to look again at once, so that the
+  // new schedule holds from now and not from the next run. The recognition itself is not marked
+  // pending: nothing may be due.
+  if (saved)
+    CheckSchedulerAndMarkPending(QString());
 }
 
 void TCorvantiConfiguration2014::WizardFinished(

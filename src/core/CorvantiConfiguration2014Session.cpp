@@ -72,8 +72,22 @@ bool TCorvantiConfiguration2014::SignIn(bool aInteractive)
 {
   ClearBrisolQueue();
   const QColor warning = TCorvantiConfiguration2014LoginForm::WarningColor();
-  if (mLoginForm->Username().isEmpty() || mLoginForm->Password().isEmpty()) {
-    mLoginForm->ShowState(Translate(QStringLiteral("Enter your $BrandProductHeader credentials")), warning);
+  const bool noUsername = mLoginForm->Username().isEmpty();
+  const bool noPassword = mLoginForm->Password().isEmpty();
+  if (noUsername || noPassword) {
+    // The general prompt is already on the form: name what is missing and go to that field.
+    const bool email = BrandingValues().UsernameIdentifier == QLatin1String("Email");
+    QString missing;
+    if (noUsername && noPassword)
+      missing = email ? QStringLiteral("Enter your e-mail address and password")
+                      : QStringLiteral("Enter your user name and password");
+    else if (noUsername)
+      missing = email ? QStringLiteral("Enter your e-mail address") : QStringLiteral("Enter your user name");
+    else
+      missing = QStringLiteral("Enter your password");
+    mLoginForm->ShowState(Translate(missing), warning);
+    if (aInteractive && mLoginForm->isVisible())
+      mLoginForm->ShowEx();
     return false;
   }
   mLoginForm->ShowState(Translate(QStringLiteral("Contacting the verification server")), warning);
@@ -173,6 +187,7 @@ void TCorvantiConfiguration2014::CreatePipeExtraPass()
 
 void TCorvantiConfiguration2014::SendExtraPassMessage()
 {
+  mVESKLastAnnouncementMs = MonotonicMs();
   SendToVESK(TVESKApi::GetPipeExtraPassMessage(TSystemIdentity::UserSecurityId(), BrandingValues().Product),
              false);
 }
@@ -196,5 +211,6 @@ void TCorvantiConfiguration2014::PipeReceivedData(const QString& aText)
   const QString text = TVESKApi::UnprotectMessage(aText, mPipeExtraPass);
   LocalLog(QStringLiteral("[PIPE RX] ") + SanitizedLogText(text));
   mConfigurationForm->VESKMessageReceived();
+  mVESKLastMessageMs = MonotonicMs();
   mVESKApi->ProcessVESKMessage(text);
 }

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SignInFailureTest,
     ::testing::Values(
         TSignInFailureCase{"WrongPassword", 0, "", true, false, "Invalid user name or password"},
-        TSignInFailureCase{"EmptyPassword", 0, "", false, true, "Enter your Corvanti credentials"},
+        TSignInFailureCase{"EmptyPassword", 0, "", false, true, "Enter your password"},
         TSignInFailureCase{"AnswerWithoutToken", 200, R"({"Email":"a@b.example","UserName":"a"})", false,
                            false, "Unable to sign in"},
         TSignInFailureCase{"AnswerWithException", 200, R"({"Exception":"Tenant suspended"})", false, false,

@@ -4,14 +4,23 @@
 #include "ApplicationFixture.h"
 #include "QtPrinters.h"
 
+#include "core/ConfigurationFormBinding.h"
 #include "core/LogForm.h"
 #include "core/LoginForm.h"
+#include "communication/CommunicationJsonWriter.h"
+#include "communication/WebapiClient2018.h"
+#include "mainwindow/ConfigurationForm.h"
+#include "mainwindow/KeyPressPanel.h"
+#include "platform/SystemIdentity.h"
 #include "servicelink/VESKApi.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -99,16 +108,40 @@ public:
     qputenv("CORVANTI_ACCEPTED_PUBLISHERS", "Corvanti Application Test Publisher");
 
     gServiceLog = folder.filePath(QStringLiteral("service.log"));
+    gServiceProgram = serviceProgram;
+    ASSERT_EQ(StartService(), QString());
+  }
+
+  // Starts the service (again); an error text, empty once it serves its pipe.
+  static QString StartService()
+  {
+    const QDir folder(gFolder->path());
     gService = std::make_unique<QProcess>();
-    gService->setStandardErrorFile(gServiceLog);
+    gService->setStandardErrorFile(gServiceLog, QIODevice::Append);
     gService->setStandardOutputFile(gServiceLog, QIODevice::Append);
-    gService->start(serviceProgram, {QStringLiteral("--foreground"),
-                                     QStringLiteral("--scheduler-check-seconds"), QStringLiteral("3600")});
-    ASSERT_TRUE(gService->waitForStarted(10000)) << gService->errorString().toStdString();
+    gService->start(gServiceProgram, {QStringLiteral("--foreground"), QStringLiteral("--scheduler-check-seconds"),
+                                      QStringLiteral("3600")});
+    if (!gService->waitForStarted(10000))
+      return gService->errorString();
     // The pidfile is written once the service pipe is served.
     const QString pidFile = folder.filePath(QStringLiteral("run/RecognitionUpdateClientService.pid"));
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(pidFile) || gService->state() != QProcess::Running; }));
-    ASSERT_EQ(gService->state(), QProcess::Running) << ServiceLog().toStdString();
+    const auto served = [&] {
+      QFile file(pidFile);
+      return file.open(QIODevice::ReadOnly) &&
+             file.readLine().trimmed().toLongLong() == gService->processId();
+    };
+    if (!WaitFor([&] { return served() || gService->state() != QProcess::Running; }) ||
+        gService->state() != QProcess::Running)
+      return QStringLiteral("the service did not start: ") + ServiceLog();
+    return {};
+  }
+
+  // Stops the service as its manager does; false when it did not end cleanly.
+  static bool StopService()
+  {
+    gService->terminate();
+    return gService->waitForFinished(20000) && gService->exitStatus() == QProcess::NormalExit &&
+           gService->exitCode() == 0;
   }
 
   void TearDown() override
@@ -134,6 +167,7 @@ private:
   static inline std::unique_ptr<QTemporaryDir> gFolder;
   static inline std::unique_ptr<QProcess> gService;
   static inline QString gServiceLog;
+  static inline QString gServiceProgram;
   static inline QStringList gPasswords;
 };
 [[maybe_unused]] ::testing::Environment* const gEnvironment =
@@ -189,6 +223,35 @@ protected:
     return *mApplication;
   }
 
+  // The application with the real configuration form behind the real binding; the timer runs.
+  TCorvantiConfiguration2014& NewBoundApplication()
+  {
+    auto binding = std::make_unique<TConfigurationFormBinding>();
+    mBinding = binding.get();
+    TCorvantiConfiguration2014::TSettings settings;
+    settings.Arguments = {QStringLiteral("corvanti-config")};
+    settings.ProgramFolder =
+        QDir(TSyncServiceEnvironment::Folder()->path()).filePath(QStringLiteral("program"));
+    settings.SigninBaseUrl = TVendorEnvironment::Instance().SigninUrl();
+    settings.ConfigurationForm = std::move(binding);
+    settings.TimerEnabled = true;
+    mApplication = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));
+    mApplication->OnMessageBox([this](int, const QString& aText, int) {
+      mMessageBoxes += aText;
+      return 0;
+    });
+    return *mApplication;
+  }
+  QString FooterText() const
+  {
+    const auto* label = mBinding->Form().findChild<QLabel*>(QStringLiteral("Label_VESKState"));
+    return label != nullptr && label->isVisibleTo(&mBinding->Form()) ? label->text() : QString();
+  }
+  int LoggedCount(const QString& aPart) const
+  {
+    return mApplication->LogForm() ? int(mApplication->LogForm()->Text().count(aPart)) : 0;
+  }
+
   // Signs in on the form; the application then announces its extra pass, the service asks for the
   // sign-in data, signs in itself and reports the user.
   void SignInThroughTheService(TCorvantiConfiguration2014& aApplication)
@@ -208,6 +271,7 @@ protected:
 
   std::unique_ptr<TCorvantiConfiguration2014> mApplication;
   TProgressFormLink* mForm = nullptr;
+  TConfigurationFormBinding* mBinding = nullptr;
   QStringList mMessageBoxes;
   TDemoUser mUser;
 };
@@ -313,6 +377,117 @@ TEST_F(SyncServiceApplicationTest, SynchronizeRequestOnATextFileRecognitionRunsT
   // Five rows with five phone numbers and three mobile numbers: one stored contact per number.
   EXPECT_EQ(info.RecordCount, 8);
   EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+}
+
+constexpr const char* RunningOk = "The Recognition Synchronization Service is running ok";
+constexpr const char* NotRunning = "The Recognition Synchronization Service is not running";
+
+// The service restarts underneath the tool: the tool notices, announces itself again and the
+// service signs in, without the user doing anything.
+TEST_F(SyncServiceApplicationTest, ServiceRestartedUnderneathIsSignedInAgainWithinSeconds)
+{
+  auto& application = NewBoundApplication();
+  application.ShowLogs();
+  SignInThroughTheService(application);
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(RunningOk); }, 20000)) << FooterText().toStdString();
+  const int signIns = LoggedCount(QStringLiteral("SignedInEvent"));
+
+  ASSERT_TRUE(TSyncServiceEnvironment::StopService());
+  ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(NotRunning); }, 10000)) << FooterText().toStdString();
+  ASSERT_EQ(TSyncServiceEnvironment::StartService(), QString());
+  QElapsedTimer recovery;
+  recovery.start();
+  ASSERT_TRUE(WaitFor([&] { return LoggedCount(QStringLiteral("SignedInEvent")) > signIns; }, 15000))
+      << application.LogForm()->Text().toStdString() << "\n"
+      << TSyncServiceEnvironment::ServiceLog().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(RunningOk); }, 5000)) << FooterText().toStdString();
+  RecordProperty("recovery_ms", static_cast<int>(recovery.elapsed()));
+  EXPECT_EQ(application.VESKSignedInAs(), mUser.Username);
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// The service starts only after the user signed in: the tool signs it in as soon as it runs.
+TEST_F(SyncServiceApplicationTest, ServiceStartedAfterTheSignInIsSignedIn)
+{
+  ASSERT_TRUE(TSyncServiceEnvironment::StopService());
+  auto& application = NewBoundApplication();
+  application.ShowLogs();
+  mUser = TVendorEnvironment::Instance().NewDemoUser();
+  TSyncServiceEnvironment::RememberPassword(mUser.Password);
+  application.Start();
+  auto& login = application.LoginForm();
+  login.SetUsername(mUser.Username);
+  login.SetPassword(mUser.Password);
+  login.SetRememberMe(false);
+  ASSERT_TRUE(application.SignIn(true)) << login.StateText().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(NotRunning); }, 10000)) << FooterText().toStdString();
+  ASSERT_EQ(TSyncServiceEnvironment::StartService(), QString());
+  ASSERT_TRUE(WaitFor([&] { return application.VESKSignedInAs() == mUser.Username; }, 15000))
+      << FooterText().toStdString() << "\n"
+      << application.LogForm()->Text().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(RunningOk); }, 5000)) << FooterText().toStdString();
+}
+
+// A recognition of this computer added by another session: the service is asked at once and the
+// page settles on the schedule as soon as the service has reported on it.
+TEST_F(SyncServiceApplicationTest, RecognitionAddedElsewhereSettlesOnceTheServiceReports)
+{
+  auto& application = NewBoundApplication();
+  application.ShowLogs();
+  SignInThroughTheService(application);
+  if (HasFatalFailure())
+    return;
+
+  // Another session of the same user on this computer creates it.
+  const auto& session = application.SignInResult();
+  TCorvanti2014CommunicationCommandIntegrationCreateRecord create;
+  create.UserGuid = session.UserGuid;
+  create.TenantGuid = session.TenantGuid;
+  create.ComputerName = TSystemIdentity::ComputerName();
+  create.WindowsUserName = TSystemIdentity::UserName();
+  auto& settings = create.IntegrationSettings;
+  settings.ApplicationName = QStringLiteral("Added elsewhere");
+  settings.DatasourceType = QStringLiteral("csv/text file");
+  settings.DatasourceSettings = {
+      {QStringLiteral("filename"),
+       QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../sync-service/fixtures/contacts.csv")}};
+  settings.AutoUpdateFlags = QStringLiteral("day");
+  settings.NumberSettings = {{QStringLiteral("AreaCode"), QStringLiteral("20")},
+                             {QStringLiteral("CountryCode"), QStringLiteral("31")}};
+  TCorvanti2014CommunicationReplicatorDatasourceFieldRecord phone;
+  phone.FieldLabel = phone.Identifier = QStringLiteral("Phone");
+  phone.FieldType = QStringLiteral("Phone number");
+  TCorvanti2014CommunicationReplicatorDatasourceFieldRecord name;
+  name.FieldLabel = name.Identifier = QStringLiteral("Name");
+  name.FieldType = QStringLiteral("Name");
+  settings.DatasourceFields = {name, phone};
+  settings.Enabled = true;
+  TWebapiClient2018 other;
+  ASSERT_NO_THROW(other.Post(application.PellamBaseUrl() + QStringLiteral("integration"), session.SecurityToken,
+                             CommandIntegrationCreateToJson(create), 10000));
+
+  // The tool's next background look at the list finds it.
+  ASSERT_TRUE(WaitFor([&] { return application.ReplicatorCount() == 1; }, 45000));
+  const QString id = application.ReplicatorId(0);
+  auto& form = mBinding->Form();
+  auto* entry = form.findChild<TKeyPressPanel*>(QStringLiteral("mMenuReplicator_") + id);
+  ASSERT_NE(entry, nullptr);
+  entry->Click();
+  auto* next = form.findChild<QLabel*>(QStringLiteral("Label_ReplicatorNextSynchronization"));
+  auto* synchronize = form.findChild<QPushButton*>(QStringLiteral("Button_ReplicatorSynchronizeNow"));
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(synchronize, nullptr);
+  // The service checks its schedule only hourly here: without being asked it would not run it.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return next->text().startsWith(QLatin1String("Automatic synchronization in")) && synchronize->isEnabled();
+      },
+      90000))
+      << next->text().toStdString() << "\n"
+      << application.LogForm()->Text().toStdString();
+  EXPECT_EQ(application.ReplicatorInfoRecord(id).RecordCount, 8);
 }
 
 } // namespace
