@@ -11,7 +11,7 @@
 #include "localization/BrandingValues.h"
 #include "localization/CorvantiConfiguration2014Translator.h"
 #include "mainwindow/ConfigurationForm.h"
-#include "mainwindow/KeyPressPanel.h"
+#include "widgets/KeyPressPanel.h"
 #include "servicelink/VESKApi.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/WebapiClient2018.h"
 #include "mainwindow/ConfigurationForm.h"
-#include "mainwindow/KeyPressPanel.h"
+#include "widgets/KeyPressPanel.h"
 #include "platform/SystemIdentity.h"
 #include "servicelink/VESKApi.h"
 
