@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -241,6 +242,7 @@ TEST_P(ServerActionTest, FailureIsToldAndTheServerStateStaysShownUntilItGoesThro
   EXPECT_EQ(record.AutoUpdateFlags, QStringLiteral("day"));
   EXPECT_TRUE(record.Enabled);
   EXPECT_EQ(Form().SelectedReplicatorId(), id);
+  KeepScreenshot(&Form(), QStringLiteral("en-after-failed-") + QLatin1String(action.Name));
   EXPECT_EQ(Control<QLabel>(QStringLiteral("Label_TabHeader"))->text(), QStringLiteral("Contacts"));
   EXPECT_EQ(Control<QLabel>(QStringLiteral("Label_ReplicatorAreaCodeValue"))->text(), QStringLiteral("20"));
   EXPECT_EQ(Control<QPushButton>(QStringLiteral("Button_ReplicatorEnable"))->text(), QStringLiteral("Disable"));
@@ -275,6 +277,12 @@ TEST_F(MainWindowFailureTest, ConnectButtonSaysWhyTheListCouldNotBeRetrieved)
 
 TEST_F(MainWindowFailureTest, NewIntervalIsShownAtOnceAndTheServiceReplans)
 {
+  // The service counts as running (its pidfile names a live process, this one), so the page shows
+  // the schedule rather than "not active".
+  QFile pidFile(QDir(mFolder->path()).filePath(QStringLiteral("run/RecognitionUpdateClientService.pid")));
+  ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+  pidFile.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+  pidFile.close();
   auto& application = NewApplication();
   const QString id = SignInWithOneRecognition();
   // A finished run stamps the recognition: the next one follows a day later.
@@ -291,9 +299,7 @@ TEST_F(MainWindowFailureTest, NewIntervalIsShownAtOnceAndTheServiceReplans)
       QStringLiteral(R"({"Message":"{\"IntegrationGuid\":\"%1\",\"TaskStatus\":\"Idle\"}"})").arg(id));
   application.RequestReplicatorList();
   auto* next = Control<QLabel>(QStringLiteral("Label_ReplicatorNextSynchronization"));
-  ASSERT_TRUE(next->text().startsWith(QStringLiteral("Automatic synchronization in 1"))) << next->text().toStdString();
-  EXPECT_TRUE(next->text().endsWith(QStringLiteral("day")) || next->text().endsWith(QStringLiteral("hours")))
-      << next->text().toStdString();
+  ASSERT_EQ(next->text(), QStringLiteral("Automatic synchronization in 24 hours"));
 
   mPipeSent.clear();
   AnswerDialog([](QWidget* aDialog) {
@@ -486,8 +492,9 @@ TEST_F(MainWindowFailureTest, DutchSessionShowsNoUntranslatedFixedText)
   QStringList captions;
   for (const char* action : {"mActionReplicatorRename", "mActionReplicatorLocationInfo",
                              "mActionReplicatorSynchronizationInfo"}) {
-    WhenModalShown([&captions](QWidget* aDialog) {
+    WhenModalShown([&captions, action](QWidget* aDialog) {
       captions += aDialog->windowTitle();
+      KeepScreenshot(aDialog, QStringLiteral("nl-") + QLatin1String(action));
       if (auto* cancel = aDialog->findChild<QPushButton*>(QStringLiteral("Button_Cancel")); cancel != nullptr &&
           cancel->text() == QLatin1String("Annuleren"))
         cancel->click();
@@ -503,7 +510,9 @@ TEST_F(MainWindowFailureTest, DutchSessionShowsNoUntranslatedFixedText)
   // The delete confirmation answers with "Nee".
   QString question;
   QStringList buttons;
+  KeepScreenshot(&Form(), QStringLiteral("nl-recognition-page"));
   WhenModalShown([&question, &buttons](QWidget* aBox) {
+    KeepScreenshot(aBox, QStringLiteral("nl-delete-confirmation"));
     if (auto* box = qobject_cast<QMessageBox*>(aBox))
       question = box->text();
     for (QAbstractButton* button : aBox->findChildren<QAbstractButton*>())

@@ -487,7 +487,8 @@ TEST_F(SyncServiceApplicationTest, RecognitionAddedElsewhereSettlesOnceTheServic
       90000))
       << next->text().toStdString() << "\n"
       << application.LogForm()->Text().toStdString();
-  EXPECT_EQ(application.ReplicatorInfoRecord(id).RecordCount, 8);
+  // Five rows with five phone numbers (the mobile column is not a field here).
+  EXPECT_EQ(application.ReplicatorInfoRecord(id).RecordCount, 5);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "QtPrinters.h"
 #include "mainwindow/LocationInfoForm.h"
 #include "mainwindow/ReplicatorNameForm.h"
@@ -149,6 +150,7 @@ TEST_P(DialogInputTest, OkTakesOnlyValidValues)
     }
     QTest::keyClick(firstEdit, Qt::Key_Return); // the default button, OK
     if (dialog.isVisible()) {
+      KeepScreenshot(&dialog, QStringLiteral("dialog-refusal-") + QLatin1String(entry.Name));
       refusal = dialog.ErrorText();
       focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
       dialog.reject();

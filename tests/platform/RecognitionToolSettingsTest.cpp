@@ -171,6 +171,16 @@ TEST_F(RecognitionToolSettingsTest, AutostartValueAndInstalledVersion)
   EXPECT_EQ(mSettings.ReadInstalledVersion(), QStringLiteral("5.2.1"));
 }
 
+TEST_F(RecognitionToolSettingsTest, RegisteredInstallationIsReadBackAndRemoved)
+{
+  EXPECT_EQ(mSettings.ReadInstalledVersion(), QString());
+  EXPECT_EQ(mSettings.WriteInstalledVersion(QStringLiteral("1.0.0")), QString());
+  EXPECT_EQ(mSettings.ReadInstalledVersion(), QStringLiteral("1.0.0"));
+  EXPECT_EQ(mSettings.WriteInstalledVersion(QString()), QString());
+  EXPECT_EQ(mSettings.ReadInstalledVersion(), QString());
+  EXPECT_EQ(mSettings.WriteInstalledVersion(QString()), QString()); // nothing to remove is no error
+}
+
 TEST_F(RecognitionToolSettingsTest, PasswordOfAnotherUserReadsEmpty)
 {
   mSettings.SaveCredentials(true, QStringLiteral("ann"), QStringLiteral("pw"));

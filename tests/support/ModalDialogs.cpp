@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -42,4 +43,13 @@ void AnswerNextModal(const QString& aButtonText, QString* aShownText)
     // No such button: close the modal so the test does not hang; the caller's checks fail.
     aModal->close();
   });
+}
+
+void KeepScreenshot(QWidget* aWidget, const QString& aName)
+{
+  const QString folder = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
+  if (folder.isEmpty() || aWidget == nullptr)
+    return;
+  QDir().mkpath(folder);
+  aWidget->grab().save(QDir(folder).filePath(aName + QStringLiteral(".png")));
 }

@@ -14,3 +14,7 @@ void WhenModalShown(std::function<void(QWidget* aModal)> aAction, int aTimeoutMs
 // Clicks the button with the text aButtonText (as shown, & removed) of the next modal message
 // box or dialog; aShownText receives the box's text (QMessageBox::text) when given.
 void AnswerNextModal(const QString& aButtonText, QString* aShownText = nullptr);
+
+// Keeps a picture of aWidget as <CORVANTI_SCREENSHOT_DIR>/<aName>.png when that variable is set,
+// so that a run under a real X server leaves the windows to look at.
+void KeepScreenshot(QWidget* aWidget, const QString& aName);
