@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "XKeyProbeProcess.h"
 
 #include "platform/linux/X11DesktopAutomation.h"
 #include "scripts/ScreenpopExecuter2014.h"
@@ -6,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -19,92 +18,13 @@ namespace {
 using TScript = TCorvanti2014CommunicationReplicatorScriptRecord;
 
 // One window of our probe program and what it received.
-class TProbe
+class TProbe : public TXKeyProbeProcess
 {
 public:
-  TProbe(const QString& aTitle, const QString& aLogPath) : mLogPath(aLogPath)
+  TProbe(const QString& aTitle, const QString& aLogPath)
+      : TXKeyProbeProcess(QStringLiteral(X_KEY_PROBE), aTitle, aLogPath)
   {
-    mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mProcess.start(QStringLiteral(X_KEY_PROBE), {aTitle, aLogPath});
   }
-  ~TProbe()
-  {
-    mProcess.terminate();
-    if (!mProcess.waitForFinished(3000))
-      mProcess.kill();
-    mProcess.waitForFinished(1000);
-  }
-  TProbe(const TProbe&) = delete;
-  TProbe& operator=(const TProbe&) = delete;
-
-  bool WaitReady()
-  {
-    return WaitFor([this] { return !Lines(QStringLiteral("ready")).isEmpty(); });
-  }
-  qint64 ProcessId() const { return mProcess.processId(); }
-  TDesktopWindowHandle Window() const { return Lines(QStringLiteral("ready")).value(0).toULongLong(); }
-
-  // The text after "aKind " of every line of that kind.
-  QStringList Lines(const QString& aKind) const
-  {
-    QFile file(mLogPath);
-    QStringList found;
-    if (!file.open(QIODevice::ReadOnly))
-      return found;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      const QString text = QString::fromUtf8(line);
-      if (text == aKind)
-        found += QString();
-      else if (text.startsWith(aKind + QLatin1Char(' ')))
-        found += text.mid(aKind.size() + 1);
-    }
-    return found;
-  }
-
-  // The characters typed: presses without Ctrl or Alt held.
-  QString TypedText() const
-  {
-    QString typed;
-    for (const QString& press : Lines(QStringLiteral("press"))) {
-      const qsizetype nameEnd = press.indexOf(QLatin1Char(' '));
-      const qsizetype stateEnd = press.indexOf(QLatin1Char(' '), nameEnd + 1);
-      const uint state = press.mid(nameEnd + 1, stateEnd - nameEnd - 1).toUInt(nullptr, 16);
-      if ((state & (4 | 8)) == 0)
-        typed += press.mid(stateEnd + 1);
-    }
-    return typed;
-  }
-
-  // "press NAME"/"release NAME" lines in order, without state and text.
-  QStringList KeyEvents() const
-  {
-    QStringList events;
-    QFile file(mLogPath);
-    if (!file.open(QIODevice::ReadOnly))
-      return events;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      const QList<QByteArray> parts = line.split(' ');
-      if (parts.size() >= 2 && (parts.at(0) == "press" || parts.at(0) == "release"))
-        events += QString::fromUtf8(parts.at(0) + ' ' + parts.at(1));
-    }
-    return events;
-  }
-
-  template <typename TCondition> static bool WaitFor(TCondition aCondition, int aTimeoutMs = 5000)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    while (!aCondition()) {
-      if (timer.elapsed() > aTimeoutMs)
-        return false;
-      QThread::msleep(20);
-    }
-    return true;
-  }
-
-private:
-  QString mLogPath;
-  QProcess mProcess;
 };
 
 bool SetLayout(const QString& aLayout)

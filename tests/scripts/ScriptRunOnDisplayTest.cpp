@@ -3,6 +3,7 @@
 // typing into a running window.
 #include "ProgramRun.h"
 #include "QtPrinters.h"
+#include "XKeyProbeProcess.h"
 
 #include "core/CallFieldValuesForm.h"
 #include "core/ConfigurationFormBinding.h"
@@ -48,43 +49,13 @@ QString ReadText(const QString& aPath)
 }
 
 // The X client of the desktop tests: one window with a title; writes down what it is typed.
-class TProbe
+class TProbe : public TXKeyProbeProcess
 {
 public:
-  TProbe(const QString& aTitle, const QString& aLogPath) : mLogPath(aLogPath)
+  TProbe(const QString& aTitle, const QString& aLogPath)
+      : TXKeyProbeProcess(QStringLiteral(X_KEY_PROBE), aTitle, aLogPath)
   {
-    mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mProcess.start(QStringLiteral(X_KEY_PROBE), {aTitle, aLogPath});
   }
-  ~TProbe()
-  {
-    mProcess.terminate();
-    if (!mProcess.waitForFinished(3000))
-      mProcess.kill();
-    mProcess.waitForFinished(1000);
-  }
-  TProbe(const TProbe&) = delete;
-  TProbe& operator=(const TProbe&) = delete;
-
-  bool WaitReady()
-  {
-    return WaitFor([this] { return ReadText(mLogPath).contains(QStringLiteral("ready ")); });
-  }
-  // The characters of the key presses, in order.
-  QString TypedText() const
-  {
-    QString typed;
-    for (const QString& line : ReadText(mLogPath).split(QLatin1Char('\n'))) {
-      if (!line.startsWith(QStringLiteral("press ")))
-        continue;
-      typed += line.section(QLatin1Char(' '), 3);
-    }
-    return typed;
-  }
-
-private:
-  QString mLogPath;
-  QProcess mProcess;
 };
 
 // A folder with the stand-ins a script starts: "xdg-open" (found on the PATH) and "dialer",
