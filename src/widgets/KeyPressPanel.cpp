@@ -1,5 +1,7 @@
 #include "widgets/KeyPressPanel.h"
 
+#include "widgets/PanelInput.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,14 +40,7 @@ void TKeyPressPanel::paintEvent(QPaintEvent* aEvent)
 
 void TKeyPressPanel::keyPressEvent(QKeyEvent* aEvent)
 {
-  QChar key;
-  switch (aEvent->key()) {
-  case Qt::Key_Return:
-  case Qt::Key_Enter: key = QLatin1Char('\r'); break;
-  default:
-    if (!aEvent->text().isEmpty())
-      key = aEvent->text().at(0);
-  }
+  const QChar key = PanelTypedKey(aEvent);
   if (mKeyPressEvent && !key.isNull()) {
     mKeyPressEvent(this, key);
     aEvent->accept();
@@ -56,16 +51,13 @@ void TKeyPressPanel::keyPressEvent(QKeyEvent* aEvent)
 
 void TKeyPressPanel::mousePressEvent(QMouseEvent* aEvent)
 {
-  if (aEvent->button() == Qt::LeftButton)
-    mPressed = true;
+  mClickTracker.Press(aEvent);
   QFrame::mousePressEvent(aEvent);
 }
 
 void TKeyPressPanel::mouseReleaseEvent(QMouseEvent* aEvent)
 {
-  const bool click =
-      mPressed && aEvent->button() == Qt::LeftButton && rect().contains(aEvent->position().toPoint());
-  mPressed = false;
+  const bool click = mClickTracker.Release(aEvent, rect());
   QFrame::mouseReleaseEvent(aEvent);
   if (click)
     Click();

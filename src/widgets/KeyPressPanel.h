@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/PanelInput.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -60,7 +62,7 @@ private:
   int mExtraTag = 0;
   QString mStringTag;
   QString mCaption;
-  bool mPressed = false;
+  TPanelClickTracker mClickTracker;
   TKeyPressEvent mKeyPressEvent;
   TKeyPressPanelPaintEvent mPaintEvent;
   TNotifyEvent mClickEvent;

@@ -1,5 +1,7 @@
 #include "widgets/PanelEx.h"
 
+#include "widgets/PanelInput.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,11 +54,7 @@ void TPanelEx::paintEvent(QPaintEvent* aEvent)
 
 void TPanelEx::keyPressEvent(QKeyEvent* aEvent)
 {
-  QChar key;
-  if (aEvent->key() == Qt::Key_Return || aEvent->key() == Qt::Key_Enter)
-    key = QLatin1Char('\r');
-  else if (!aEvent->text().isEmpty())
-    key = aEvent->text().at(0);
+  const QChar key = PanelTypedKey(aEvent);
   if (mKeyPressEvent && !key.isNull()) {
     mKeyPressEvent(this, key);
     aEvent->accept();
@@ -67,16 +65,13 @@ void TPanelEx::keyPressEvent(QKeyEvent* aEvent)
 
 void TPanelEx::mousePressEvent(QMouseEvent* aEvent)
 {
-  if (aEvent->button() == Qt::LeftButton)
-    mPressed = true;
+  mClickTracker.Press(aEvent);
   QFrame::mousePressEvent(aEvent);
 }
 
 void TPanelEx::mouseReleaseEvent(QMouseEvent* aEvent)
 {
-  const bool click =
-      mPressed && aEvent->button() == Qt::LeftButton && rect().contains(aEvent->position().toPoint());
-  mPressed = false;
+  const bool click = mClickTracker.Release(aEvent, rect());
   QFrame::mouseReleaseEvent(aEvent);
   if (click)
     Click();

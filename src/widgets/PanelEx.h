@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/PanelInput.h"
+
 #include <QFrame>
 #include <QPixmap>
 
@@ -58,5 +60,5 @@ private:
   TPanelExPaintEvent mPaintEvent;
   TKeyPressEvent mKeyPressEvent;
   TNotifyEvent mClickEvent;
-  bool mPressed = false;
+  TPanelClickTracker mClickTracker;
 };
