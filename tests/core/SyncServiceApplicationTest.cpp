@@ -2,6 +2,8 @@
 // the tool (signed by the development kit), recognition-sync-service runs as a child process on
 // real pipes, and both talk to the reference web services over TLS on loopback.
 #include "ApplicationFixture.h"
+
+#include "ChildDiesWithTest.h"
 #include "QtPrinters.h"
 
 #include "core/ConfigurationFormBinding.h"
@@ -117,6 +119,7 @@ public:
   {
     const QDir folder(gFolder->path());
     gService = std::make_unique<QProcess>();
+    ChildDiesWithTest(*gService);
     gService->setStandardErrorFile(gServiceLog, QIODevice::Append);
     gService->setStandardOutputFile(gServiceLog, QIODevice::Append);
     gService->start(gServiceProgram, {QStringLiteral("--foreground"), QStringLiteral("--scheduler-check-seconds"),

@@ -1,5 +1,7 @@
 #include "SystemdManagerStandIn.h"
 
+#include "ChildDiesWithTest.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -164,6 +166,7 @@ QString TSystemdManagerStandIn::Start(std::vector<TUnit> aUnits)
   mAddress = QStringLiteral("unix:path=") + socket;
   mDaemon = std::make_unique<QProcess>();
   mDaemon->setProgram(QStringLiteral("dbus-daemon"));
+  ChildDiesWithTest(*mDaemon);
   mDaemon->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
                          QStringLiteral("--nopidfile"), QStringLiteral("--address=") + mAddress});
   mDaemon->start();

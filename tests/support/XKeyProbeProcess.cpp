@@ -1,11 +1,14 @@
 #include "XKeyProbeProcess.h"
 
+#include "ChildDiesWithTest.h"
+
 #include <QFile>
 
 TXKeyProbeProcess::TXKeyProbeProcess(const QString& aProgram, const QString& aTitle, const QString& aLogPath)
     : mLogPath(aLogPath)
 {
   mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  ChildDiesWithTest(mProcess);
   mProcess.start(aProgram, {aTitle, aLogPath});
 }
 

@@ -3,6 +3,7 @@
 // web services run over TLS on loopback.
 #include "VendorServerHarness.h"
 
+#include "ChildDiesWithTest.h"
 #include "QtPrinters.h"
 
 #include "communication/CommunicationJsonWriter.h"
@@ -164,6 +165,7 @@ public:
 
     gServiceLog = folder.filePath(QStringLiteral("service.log"));
     gService = std::make_unique<QProcess>();
+    ChildDiesWithTest(*gService);
     gService->setStandardErrorFile(gServiceLog);
     gService->setStandardOutputFile(gServiceLog, QIODevice::Append);
     gService->start(gServiceProgram, {QStringLiteral("--foreground"),

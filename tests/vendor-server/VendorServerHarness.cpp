@@ -1,5 +1,6 @@
 #include "VendorServerHarness.h"
 
+#include "ChildDiesWithTest.h"
 #include "VendorCertificates.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ QString TVendorServerProcess::StartListening(const TVendorServerHarness& aHarnes
 {
   const QStringList aExtraArguments = mExtraArguments;
   mProcess = std::make_unique<QProcess>();
+  ChildDiesWithTest(*mProcess);
   mProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   mProcess->start(TVendorServerHarness::ServerProgram(),
                   QStringList{QStringLiteral("serve"), QStringLiteral("--db"), aHarness.DatabasePath(),
