@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+#include <functional>
+
+// The help link of the recognition wizard's pages: a small document picture, placed after the page
+// title, that opens the help PDF of the chosen application preset. Hidden while there is no PDF.
+class TWizardHelpPdfImage : public QLabel
+{
+  Q_OBJECT
+
+public:
+  // Opens a local document with the desktop's default program; false when none could be started.
+  using TOpenDocumentEvent = std::function<bool(const QString& aPath)>;
+
+  explicit TWizardHelpPdfImage(QWidget* aParent);
+
+  // The PDF's file name inside aPresetFolder; hides the image when empty.
+  void SetHelpPdf(const QString& aPresetFolder, const QString& aHelpPdf);
+  const QString& HelpPdf() const { return mHelpPdf; }
+  // The full path that a click opens; empty when there is no PDF.
+  QString HelpPdfPath() const;
+
+  // Where documents are opened; the desktop's opener (xdg-open) unless replaced.
+  static void SetOpenDocument(TOpenDocumentEvent aEvent);
+
+  // Opens the PDF when the file exists.
+  void Open() const;
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* aEvent) override;
+
+private:
+  QString mPresetFolder;
+  QString mHelpPdf;
+};
