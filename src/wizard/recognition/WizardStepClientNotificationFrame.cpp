@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -217,12 +218,15 @@ void TWizardStepClientNotificationFrame::Normalize(int aCaret)
   // Read the template back and show it again, so that a typed "$(" + label + ")" turns into the
   // blue label at once and a colour typed on from a field's end does not stick.
   DetachChangeHandler();
-  const int caret = aCaret;
+  QTextDocument* document = RichEdit_NotificationTemplate->document();
+  // A placeholder completed just before the caret gets shorter ("$(name)" becomes "name"); the
+  // text after the caret does not change, so the caret keeps its distance from the end.
+  const int distanceFromEnd = std::max(0, document->characterCount() - 1 - aCaret);
   const TNotificationTemplateCodec codec = Codec();
-  const TNotificationTemplate shown = codec.Read(*RichEdit_NotificationTemplate->document());
-  codec.Show(*RichEdit_NotificationTemplate->document(), shown);
-  QTextCursor cursor(RichEdit_NotificationTemplate->document());
-  cursor.setPosition(std::clamp(caret, 0, RichEdit_NotificationTemplate->document()->characterCount() - 1));
+  codec.Show(*document, codec.Read(*document));
+  QTextCursor cursor(document);
+  const int end = document->characterCount() - 1;
+  cursor.setPosition(std::clamp(end - distanceFromEnd, 0, end));
   RichEdit_NotificationTemplate->setTextCursor(cursor);
   AttachChangeHandler();
 }
