@@ -27,10 +27,8 @@ void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
   form.OnSetCurrentLanguageId(
       [application](int aLanguageId) { application->SetCurrentLanguageId(aLanguageId); });
   form.OnGetDatasourceSummary([application](const QString& aDatasourceType,
-                                            const TCorvanti2014CommunicationIdentifierValueRecordArray&) {
-    if (aDatasourceType == QLatin1String("none"))
-      return application->Translate(QStringLiteral("No recognition has been configured"));
-    return QString();
+                                            const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings) {
+    return application->DatasourceSummary(aDatasourceType, aSettings);
   });
   form.OnGetPellamState([application] { return application->PellamState(); });
   form.OnGetPellamTimeDifference([application] { return application->PellamTimeDifference(); });

@@ -11,6 +11,7 @@
 #include "core/MessageHandler.h"
 #include "core/ScriptCallFieldUsage.h"
 #include "core/SplashForm.h"
+#include "datasources/CorvantiConfiguration2014DatasourcePool.h"
 #include "localization/BrandingValues.h"
 #include "localization/CorvantiConfiguration2014Translator.h"
 #include "mainwindow/TranslatedMessageBox.h"
@@ -68,6 +69,10 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
     mConfigurationForm = std::make_unique<TConfigurationFormLink>();
   mConfigurationForm->SetVisible(false);
   mConfigurationForm->Bind(*this);
+  // 5
+  mDatasourcePool = std::make_unique<TCorvantiConfiguration2014DatasourcePool>();
+  mDatasourcePool->OnSendToCrmConnector([this](const QString& aMessage) { return SendToVESK(aMessage, true); });
+  mDatasourcePool->OnTranslate([this](const QString& aText) { return Translate(aText); });
   // 6
   mLoginForm = std::make_unique<TCorvantiConfiguration2014LoginForm>(
       branding.Product, branding.FontRegular, branding.FontBold, branding.UsernameIdentifier);
@@ -90,6 +95,10 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mVESKApi->OnSetLocalDatasourceSettings(
       [this](TVESKApi*, const QString& aText) { SetLocalDatasourceSettings(aText); });
   mVESKApi->OnShowLogs([this](TVESKApi*) { ShowLogs(); });
+  mVESKApi->OnGetDataResponse([this](TVESKApi*, const QString& aId, const TJsonValue* aResult,
+                                     const QString& aError) { DatasourceRequestDataResponse(aId, aError, aResult); });
+  mVESKApi->OnGetInfoResponse([this](TVESKApi*, const QString& aId, const TJsonValue* aResult,
+                                     const QString& aError) { DatasourceRequestInfoResponse(aId, aError, aResult); });
   mVESKApi->OnStateChanged([this](TVESKApi*) { mConfigurationForm->VESKStateChanged(); });
   // 8: the screen-pop executor with the macro folder of downloaded macro libraries.
   mDesktopAutomation = mSettings.DesktopAutomation ? mSettings.DesktopAutomation
@@ -181,6 +190,9 @@ TCorvantiConfiguration2014::~TCorvantiConfiguration2014()
   mScreenpopExecuter.reset();
   mDesktopAutomation.reset();
   mVESKApi.reset();
+  mDatasourceRequestDataResponseEvent = nullptr;
+  mDatasourceRequestInfoResponseEvent = nullptr;
+  mDatasourcePool.reset();
   mLoginForm.reset();
   mWebapiClientAsync->OnResponse(nullptr);
   mWebapiClientAsync.reset();

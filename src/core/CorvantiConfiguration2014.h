@@ -17,10 +17,12 @@
 
 class QTimer;
 class TCorvanti2014LogForm;
+class TCorvantiConfiguration2014DatasourcePool;
 class TCorvantiConfiguration2014LoginForm;
 class TCorvantiConfiguration2014MessageHandler;
 class TCorvantiConfiguration2014SplashForm;
 class TDesktopAutomation;
+class TJsonValue;
 class TCorvantiConfiguration2014Translator;
 class TPipeClientServer;
 class TProcessPathCache;
@@ -140,6 +142,34 @@ public:
   // Opens a document (a local file) or a web address with the user's default program; tells the
   // user, with the address, when none could.
   void ShellOpen(const QString& aTarget);
+
+  // --- Data sources --------------------------------------------------------------------------
+  TCorvantiConfiguration2014DatasourcePool& DatasourcePool() { return *mDatasourcePool; }
+  // The one-line description of a recognition's data source; "none" is a recognition without one.
+  QString DatasourceSummary(const QString& aDatasourceType,
+                            const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings) const;
+  // The wizard's OnDatasourceRequestData / OnDatasourceRequestInfo: through the pool to the service.
+  void DatasourceRequestData(const QString& aDatasourceType, const QString& aRequestIdentifier, int aRowCount,
+                             const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings);
+  void DatasourceRequestInfo(const QString& aDatasourceType, const QString& aRequestIdentifier,
+                             const QString& aResourceName,
+                             const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings);
+  // The service's answers to those requests; aDataResult / aInfoResult is valid only during the
+  // call. Handed to the sink below (the recognition wizard), dropped while none is set.
+  void DatasourceRequestDataResponse(const QString& aRequestId, const QString& aFailReason,
+                                     const TJsonValue* aDataResult);
+  void DatasourceRequestInfoResponse(const QString& aRequestId, const QString& aFailReason,
+                                     const TJsonValue* aInfoResult);
+  using TDatasourceResponseEvent =
+      std::function<void(const QString& aRequestId, const QString& aFailReason, const TJsonValue* aResult)>;
+  void OnDatasourceRequestDataResponse(TDatasourceResponseEvent aEvent)
+  {
+    mDatasourceRequestDataResponseEvent = std::move(aEvent);
+  }
+  void OnDatasourceRequestInfoResponse(TDatasourceResponseEvent aEvent)
+  {
+    mDatasourceRequestInfoResponseEvent = std::move(aEvent);
+  }
 
   // --- Logging -------------------------------------------------------------------------------
   void Log(TCorvanti2014CommunicationLogTypeEnum aType, const QString& aText);
@@ -269,6 +299,7 @@ private:
   std::unique_ptr<TCorvanti2014LogForm> mLogForm;
   QStringList mLogQueue;
   std::unique_ptr<TConfigurationFormLink> mConfigurationForm;
+  std::unique_ptr<TCorvantiConfiguration2014DatasourcePool> mDatasourcePool;
   std::unique_ptr<TCorvantiConfiguration2014LoginForm> mLoginForm;
   std::unique_ptr<TVESKApi> mVESKApi;
   std::shared_ptr<TDesktopAutomation> mDesktopAutomation;
@@ -309,4 +340,6 @@ private:
   TPipeSentEvent mPipeSentEvent;
   TExecuteScriptEvent mExecuteScriptEvent;
   TRemoteLogEvent mRemoteLogEvent;
+  TDatasourceResponseEvent mDatasourceRequestDataResponseEvent;
+  TDatasourceResponseEvent mDatasourceRequestInfoResponseEvent;
 };

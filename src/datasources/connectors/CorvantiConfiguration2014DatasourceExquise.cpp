@@ -1,0 +1,19 @@
+#include "datasources/connectors/CorvantiConfiguration2014DatasourceExquise.h"
+
+#include "datasources/WizardStepDataSourceSettingsFrame.h"
+
+QString TCorvantiConfiguration2014DatasourceExquise::Header() const
+{
+  return QStringLiteral("Exquise");
+}
+
+QString TCorvantiConfiguration2014DatasourceExquise::Identifier() const
+{
+  return QStringLiteral("exquise exporter");
+}
+
+TWizardStepDataSourceSettingsFrame*
+TCorvantiConfiguration2014DatasourceExquise::CreateWizardStepFrame(QWidget* aOwner) const
+{
+  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "datasources/CorvantiConfiguration2014Datasource.h"
+
+class TCorvantiConfiguration2014DatasourcePerfectViewOnline final
+    : public TCorvantiConfiguration2014Datasource
+{
+public:
+  QString Header() const override;
+  QString Identifier() const override;
+  TWizardStepDataSourceSettingsFrame* CreateWizardStepFrame(QWidget* aOwner) const override;
+};
