@@ -1,0 +1,8 @@
+#include "wizard/recognition/ListBoxNoScroll.h"
+
+TListBoxNoScroll::TListBoxNoScroll(QWidget* aParent) : QListWidget(aParent)
+{
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::NoFocus);
+}
