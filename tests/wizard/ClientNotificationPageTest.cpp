@@ -339,6 +339,8 @@ TEST_F(ClientNotificationPageTest, DutchShowsDutchCallFieldsAndStoresEnglishOnes
 {
   Open({Field(QStringLiteral("Name"))}, DutchLanguageId);
   EXPECT_EQ(QStringLiteral("Gespreksmelding in de client"), mPage->Label_Header->text());
+  EXPECT_EQ(QStringLiteral("* Windows staat maximaal 255 tekens toe"),
+            mPage->Label_255CharacterLimitation->text());
   const TTemplate stored = mPage->NotificationTemplate();
   EXPECT_EQ(QStringLiteral("Inkomend gesprek"), stored.Header);
   EXPECT_EQ((QStringList{QStringLiteral("Name: $(Name)"), QStringLiteral("Caller number: #(Caller number)"),

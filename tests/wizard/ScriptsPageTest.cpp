@@ -388,6 +388,12 @@ TEST_F(ScriptsPageTest, AScriptWithAnUnknownFieldShowsTheProblemAndItsImage)
   EXPECT_EQ(QStringLiteral("Fine does its work"), ScriptButton(1)->description());
   EXPECT_TRUE(ShowsImage(ScriptButton(1), 0));
   EXPECT_FALSE(ShowsImage(ScriptButton(1), 1));
+
+  // The place is translated, the name shown as written.
+  mTranslator.SetLanguageId(DutchLanguageId);
+  mPage->SetScripts({lookup});
+  EXPECT_EQ(QStringLiteral("Onbekend herkenningsveld in de webpagina: Customer number"),
+            ScriptButton(0)->description());
 }
 
 // A new script comes from the script wizard, which offers the installed scripts through the page.

@@ -68,10 +68,13 @@ TEST(SummaryPageTest, PageShowsTheThreeValuesInTheUsersLanguage)
   TWizardStepSummaryFrame page;
   page.OnTranslate([&](const QString& aText) { return translator.Translate(aText); });
   page.Initialize();
+  EXPECT_EQ(QStringLiteral("Overzicht"), page.Label_Header->text());
+  EXPECT_EQ(QStringLiteral("Toepassing"), page.Label_ApplicationHeader->text());
+  EXPECT_EQ(QStringLiteral("Herkenning"), page.Label_RecognitionHeader->text());
   page.ShowSummary({}, QStringLiteral("Contacts from contacts.csv"), {});
   EXPECT_EQ(QStringLiteral("Eigen toepassing"), page.Label_ApplicationValue->text());
   EXPECT_EQ(QStringLiteral("Contacts from contacts.csv"), page.Label_RecognitionValue->text());
-  EXPECT_EQ(translator.Translate(QStringLiteral("No scripts defined")), page.Label_ScriptsValue->text());
+  EXPECT_EQ(QStringLiteral("Geen scripts ingesteld"), page.Label_ScriptsValue->text());
   EXPECT_TRUE(page.Label_ScriptsValue->wordWrap());
 
   page.ShowSummary(QStringLiteral("Salesforce"), QStringLiteral("x"),
