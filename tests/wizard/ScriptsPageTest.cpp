@@ -444,6 +444,8 @@ TEST_F(ScriptsPageTest, ClickingAScriptEditsItInTheScriptWizard)
   TScript web = Script(eCorvanti2014CommunicationReplicatorScriptTypeOpenWebPage, QStringLiteral("Web"));
   web.WebPage = QStringLiteral("https://old.example/");
   mPage->SetScripts({web});
+  QList<TScript> tested;
+  mPage->OnTestScript([&](const TScript& aScript) { tested.append(aScript); });
   WhenModalShown([](QWidget* aModal) {
     auto* wizard = qobject_cast<TCorvantiConfiguration2014ScriptWizardForm*>(aModal);
     if (wizard == nullptr) {
@@ -452,12 +454,16 @@ TEST_F(ScriptsPageTest, ClickingAScriptEditsItInTheScriptWizard)
     }
     if (auto* page = qobject_cast<TWizardStepScriptOpenWebpageFrame*>(wizard->VisibleFrame()))
       page->Edit_Link->setText(QStringLiteral("https://new.example/?n=$(Name)"));
+    // Testing from the script wizard reaches the recognition wizard through the page.
+    wizard->Button_TestScript->click();
     for (int clicks = 0; clicks < 4 && wizard->isVisible(); ++clicks)
       wizard->Button_Next->click();
   });
   QTest::mouseClick(ScriptButton(0), Qt::LeftButton);
   ASSERT_EQ(1, mPage->Scripts().size());
   EXPECT_EQ(QStringLiteral("https://new.example/?n=$(Name)"), mPage->Scripts().at(0).WebPage);
+  ASSERT_EQ(1, tested.size());
+  EXPECT_EQ(QStringLiteral("https://new.example/?n=$(Name)"), tested.at(0).WebPage);
 }
 
 TEST_F(ScriptsPageTest, OpenScriptEditsTheLastScriptOfThatFileWithTheWizardHidden)
