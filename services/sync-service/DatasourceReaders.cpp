@@ -1,16 +1,22 @@
 #include "DatasourceReaders.h"
 
+#include "ExcelFileReader.h"
+#include "OutlookReader.h"
 #include "TextFileDatasource.h"
 #include "TextFileReader.h"
 
 bool TDatasourceReaders::Supports(const QString& aDatasourceType)
 {
-  return aDatasourceType == TTextFileDatasource::Identifier();
+  return Create(aDatasourceType) != nullptr;
 }
 
 std::unique_ptr<TDatasourceReader> TDatasourceReaders::Create(const QString& aDatasourceType)
 {
   if (aDatasourceType == TTextFileDatasource::Identifier())
     return std::make_unique<TTextFileReader>();
+  if (aDatasourceType == TExcelFileReader::Identifier())
+    return std::make_unique<TExcelFileReader>();
+  if (aDatasourceType == TOutlookReader::Identifier())
+    return std::make_unique<TOutlookReader>();
   return nullptr;
 }

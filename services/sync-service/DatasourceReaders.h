@@ -4,7 +4,7 @@
 
 #include <memory>
 
-// The readers this service has, by data-source type ("csv/text file", ...).
+// The readers this service has, by data-source type ("csv/text file", "excel", ...).
 class TDatasourceReaders
 {
 public:

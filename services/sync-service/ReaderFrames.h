@@ -9,10 +9,10 @@
 // nothing of it: frames are bounded and every field is checked while it is taken.
 namespace ReaderFrames {
 
-constexpr char Opened = 'O'; // error, delimiter, encoding, size
+constexpr char Opened = 'O'; // error, delimiter, encoding, size, total records
 constexpr char Row = 'R';    // position, field count, fields
 constexpr char Done = 'D';   // error, position
-constexpr char Value = 'V';  // error, value (a read of a setting)
+constexpr char Value = 'V';  // error, value (a read of a setting, or an info object as JSON text)
 constexpr qint64 MaximumPayload = 16 * 1024 * 1024;
 
 // Builds frames and writes them in blocks to a descriptor.

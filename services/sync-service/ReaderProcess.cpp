@@ -1,6 +1,7 @@
 #include "ReaderProcess.h"
 
 #include "communication/CommunicationJsonWriter.h"
+#include "communication/JsonParser.h"
 #include "communication/JsonWriter.h"
 
 #include <QFile>
@@ -128,7 +129,8 @@ QString TReaderProcess::StartPass()
     return frame.Text(openError) && !openError.isEmpty() ? openError : NoAnswer;
   TDescription description;
   if (frame.Kind != ReaderFrames::Opened || !frame.Text(openError) || !frame.Text(description.Delimiter) ||
-      !frame.Text(description.Encoding) || !frame.Integer(description.Size))
+      !frame.Text(description.Encoding) || !frame.Integer(description.Size) ||
+      !frame.Integer(description.TotalRecords))
     return NoAnswer;
   if (!openError.isEmpty())
     return openError;
@@ -191,19 +193,11 @@ QString TReaderProcess::Read(const TRowEvent& aRowEvent)
   }
 }
 
-QString TReaderProcess::ReadHiveString(const TLaunch& aLaunch, const QString& aHivePath, const QString& aKey,
-                                       const QString& aName, QString& aValue)
+QString TReaderProcess::RequestValue(const TLaunch& aLaunch, const QByteArray& aRequest, QString& aValue)
 {
-  TJsonWriter request;
-  request.BeginObject();
-  request.Member(u"Kind", u"hive");
-  request.Member(u"Path", aHivePath);
-  request.Member(u"Key", aKey);
-  request.Member(u"Name", aName);
-  request.EndObject();
   pid_t child = -1;
   int output = -1;
-  QString error = Start(aLaunch, request.Text().toUtf8(), child, output);
+  QString error = Start(aLaunch, aRequest, child, output);
   if (!error.isEmpty())
     return error;
   ReaderFrames::TReader frames(output, aLaunch.IdleTimeoutMs);
@@ -219,4 +213,39 @@ QString TReaderProcess::ReadHiveString(const TLaunch& aLaunch, const QString& aH
     error = valueError;
   Stop(child, output, true);
   return error;
+}
+
+QString TReaderProcess::Info(const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
+                             const QString& aResource, QString& aResultJson)
+{
+  TJsonWriter request;
+  request.BeginObject();
+  request.Member(u"Kind", u"info");
+  request.Member(u"DatasourceType", mDatasourceType);
+  request.Member(u"DatasourceSettings", IdentifierValuesToJson(aSettings));
+  request.Member(u"Resource", aResource);
+  request.EndObject();
+  QString value;
+  const QString error = RequestValue(mLaunch, request.Text().toUtf8(), value);
+  if (!error.isEmpty())
+    return error;
+  // The reader runs with a user's rights: what it sends is taken only as a JSON object.
+  const std::optional<TJsonValue> result = ParseJson(value);
+  if (!result || !result->IsObject())
+    return NoAnswer;
+  aResultJson = value;
+  return QString();
+}
+
+QString TReaderProcess::ReadHiveString(const TLaunch& aLaunch, const QString& aHivePath, const QString& aKey,
+                                       const QString& aName, QString& aValue)
+{
+  TJsonWriter request;
+  request.BeginObject();
+  request.Member(u"Kind", u"hive");
+  request.Member(u"Path", aHivePath);
+  request.Member(u"Key", aKey);
+  request.Member(u"Name", aName);
+  request.EndObject();
+  return RequestValue(aLaunch, request.Text().toUtf8(), aValue);
 }

@@ -34,6 +34,9 @@ public:
   TDescription Description() const override { return mDescription; }
   QString Read(const TRowEvent& aRowEvent) override;
   qint64 Position() const override { return mPosition; }
+  // Answered by a reader process of its own; the object it sends is checked to be one.
+  QString Info(const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
+               const QString& aResource, QString& aResultJson) override;
 
   // A text value of a hive file, read with the user's rights. Error text, empty on success.
   static QString ReadHiveString(const TLaunch& aLaunch, const QString& aHivePath, const QString& aKey,
@@ -43,6 +46,8 @@ private:
   // Starts a reader with the request and waits for the answer to opening the source.
   QString StartPass();
   static QString Start(const TLaunch& aLaunch, const QByteArray& aRequest, pid_t& aChild, int& aOutput);
+  // Runs one request that is answered by a single value frame.
+  static QString RequestValue(const TLaunch& aLaunch, const QByteArray& aRequest, QString& aValue);
   static void Stop(pid_t& aChild, int& aOutput, bool aFinished = false);
 
   TLaunch mLaunch;

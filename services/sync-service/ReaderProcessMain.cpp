@@ -59,6 +59,7 @@ int ReadRows(ReaderFrames::TWriter& aWriter, const TJsonValue& aRequest)
   aWriter.Text(description.Delimiter);
   aWriter.Text(description.Encoding);
   aWriter.Integer(description.Size);
+  aWriter.Integer(description.TotalRecords);
   if (!aWriter.End() || !error.isEmpty())
     return aWriter.Flush() ? 0 : 1;
   bool writing = true;
@@ -82,6 +83,22 @@ int ReadRows(ReaderFrames::TWriter& aWriter, const TJsonValue& aRequest)
   aWriter.Begin(ReaderFrames::Done);
   aWriter.Text(readError);
   aWriter.Integer(reader->Position());
+  aWriter.End();
+  return aWriter.Flush() ? 0 : 1;
+}
+
+int ReadInfo(ReaderFrames::TWriter& aWriter, const TJsonValue& aRequest)
+{
+  std::unique_ptr<TDatasourceReader> reader =
+      TDatasourceReaders::Create(aRequest.StringMember(u"DatasourceType"));
+  if (!reader)
+    return Fail(aWriter, QStringLiteral("This data source is not supported by this synchronization service"));
+  QString result;
+  const QString error = reader->Info(IdentifierValuesFromJson(aRequest.StringMember(u"DatasourceSettings")),
+                                     aRequest.StringMember(u"Resource"), result);
+  aWriter.Begin(ReaderFrames::Value);
+  aWriter.Text(error);
+  aWriter.Text(error.isEmpty() ? result : QString());
   aWriter.End();
   return aWriter.Flush() ? 0 : 1;
 }
@@ -119,6 +136,8 @@ int RunReaderProcess(int argc, char** argv)
   const QString kind = request->StringMember(u"Kind");
   if (kind == QLatin1String("rows"))
     return ReadRows(writer, *request);
+  if (kind == QLatin1String("info"))
+    return ReadInfo(writer, *request);
   if (kind == QLatin1String("hive"))
     return ReadHiveValue(writer, *request);
   return Fail(writer, QStringLiteral("the reader got no usable request"));

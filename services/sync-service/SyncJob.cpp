@@ -1,9 +1,9 @@
 #include "SyncJob.h"
 
+#include "DatasourcePreview.h"
 #include "DatasourceReaders.h"
 #include "ReaderProcess.h"
 #include "SyncNumberNormalizer.h"
-#include "TextFileDatasource.h"
 
 #include "communication/JsonParser.h"
 #include "communication/JsonWriter.h"
@@ -150,7 +150,7 @@ QString TSyncJob::Run()
     error = QStringLiteral("No records found");
 
   if (error.isEmpty()) {
-    const QStringList identifiers = TTextFileDatasource::FieldIdentifiers(header);
+    const QStringList identifiers = TDatasourcePreview::IdentifiersOfHeader(header);
     qsizetype enabledIndex = 0;
     for (const auto& field : mInput.Recognition.DatasourceFields) {
       if (field.Disabled)

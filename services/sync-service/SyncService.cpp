@@ -1,9 +1,9 @@
 #include "SyncService.h"
 
+#include "DatasourcePreview.h"
 #include "DatasourceReaders.h"
 #include "SyncSchedule.h"
 #include "SyncServiceLog.h"
-#include "TextFileDatasource.h"
 
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
@@ -359,15 +359,14 @@ void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
   bool sizeOk = false;
   const qint64 returnSize =
       returnSizeValue != nullptr && returnSizeValue->IsNumber() ? returnSizeValue->ToInt64(&sizeOk) : 0;
-  const QString fileName = TTextFileDatasource::FileName(settings);
   const int rows = sizeOk ? int(std::clamp<qint64>(returnSize, 0, 1000000)) : 0;
   // Read with the rights of the session's user: what he cannot read, he does not get.
   TReaderProcess reader(ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"), rows);
-  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(reader, settings, rows);
+  const TDatasourcePreview preview = TDatasourcePreview::Read(reader, settings, rows);
   writer.Member(u"Error", preview.Error);
   if (preview.Error.isEmpty()) {
     writer.Key(u"Result");
-    TTextFileDatasource::WriteDataResult(writer, preview, fileName);
+    preview.WriteDataResult(writer, settings);
   }
   writer.EndObject();
   TSyncServiceLog::Info(QStringLiteral("WizardGetData %1: %2 rows read").arg(id).arg(preview.Rows.size()));
@@ -385,11 +384,15 @@ void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
                                            : TCorvanti2014CommunicationIdentifierValueRecordArray();
   const QString resource = request != nullptr ? request->StringMember(u"Resource") : QString();
   TReaderProcess reader(ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"), 0);
-  const TTextFileDatasource::TPreview preview = TTextFileDatasource::ReadPreview(reader, settings, 0);
-  writer.Member(u"Error", preview.Error);
-  if (preview.Error.isEmpty()) {
+  QString resultJson;
+  QString error = reader.Info(settings, resource, resultJson);
+  const std::optional<TJsonValue> result = error.isEmpty() ? ParseJson(resultJson) : std::nullopt;
+  if (error.isEmpty() && (!result || !result->IsObject()))
+    error = QStringLiteral("The data source reader gave no usable answer");
+  writer.Member(u"Error", error);
+  if (error.isEmpty()) {
     writer.Key(u"Result");
-    TTextFileDatasource::WriteInfoResult(writer, preview, resource);
+    writer.Value(*result);
   }
   writer.EndObject();
   Send(writer.Text(), true);

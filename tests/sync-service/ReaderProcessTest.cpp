@@ -1,6 +1,7 @@
 // The reader processes of the synchronization service, started from the real service program as
 // root: a read runs with the rights of the user it is done for, never with the service's own.
 #include "ReaderProcess.h"
+#include "SpreadsheetFixtures.h"
 #include "TextFileDatasource.h"
 
 #include "QtPrinters.h"
@@ -37,9 +38,10 @@ TReaderProcess::TLaunch Launch(quint32 aUid)
   return launch;
 }
 
-TCorvanti2014CommunicationIdentifierValueRecordArray FileSettings(const QString& aPath)
+TCorvanti2014CommunicationIdentifierValueRecordArray
+FileSettings(const QString& aPath, const QString& aType = QStringLiteral("csv/text file"))
 {
-  return {{QStringLiteral("filename"), aPath}};
+  return {{aType == QLatin1String("excel") ? QStringLiteral("File") : QStringLiteral("filename"), aPath}};
 }
 
 // A folder everyone may enter, holding a file everyone may read, one only root may read, and a
@@ -57,6 +59,10 @@ protected:
     ASSERT_TRUE(QDir(mFolder.path()).mkdir(QStringLiteral("closed")));
     Write(QStringLiteral("closed/inside.csv"), 0644);
     ::chmod(QFile::encodeName(Path(QStringLiteral("closed"))).constData(), 0700);
+    for (const auto& [name, mode] : {std::pair{"public.xlsx", 0644}, std::pair{"root-only.xlsx", 0600}}) {
+      ASSERT_EQ(SpreadsheetFixtures::WriteContacts(Path(QString::fromLatin1(name)), false), QString());
+      ::chmod(QFile::encodeName(Path(QString::fromLatin1(name))).constData(), mode_t(mode));
+    }
   }
 
   QString Path(const QString& aName) const { return QDir(mFolder.path()).filePath(aName); }
@@ -90,13 +96,17 @@ class ReaderProcessReadTest : public ReaderProcessTest, public ::testing::WithPa
 TEST_P(ReaderProcessReadTest, ReadsWithTheRightsOfTheUserItReadsFor)
 {
   const TReadCase& testCase = GetParam();
-  TReaderProcess reader(Launch(testCase.AsNobody ? Nobody() : 0),
-                        QString::fromLatin1(testCase.DatasourceType), 50);
-  const TTextFileDatasource::TPreview preview =
-      TTextFileDatasource::ReadPreview(reader, FileSettings(Path(QString::fromLatin1(testCase.File))), 50);
+  const QString type = QString::fromLatin1(testCase.DatasourceType);
+  TReaderProcess reader(Launch(testCase.AsNobody ? Nobody() : 0), type, 50);
+  const TDatasourcePreview preview =
+      TDatasourcePreview::Read(reader, FileSettings(Path(QString::fromLatin1(testCase.File)), type), 50);
   EXPECT_EQ(preview.Error, testCase.Error);
   EXPECT_EQ(preview.Rows.size(), testCase.Rows);
-  if (testCase.Rows > 0) {
+  if (testCase.Rows > 0 && type == QLatin1String("excel")) {
+    EXPECT_EQ(preview.FieldIdentifiers, SpreadsheetFixtures::ContactsHeader());
+    EXPECT_EQ(preview.Rows.at(0), SpreadsheetFixtures::ContactsRows().at(0));
+    EXPECT_EQ(preview.TotalRecords, 3);
+  } else if (testCase.Rows > 0) {
     EXPECT_EQ(preview.FieldIdentifiers, (QStringList{QStringLiteral("Name"), QStringLiteral("Phone")}));
     EXPECT_EQ(preview.Rows.at(1), (QStringList{QStringLiteral("de Vries"), QStringLiteral("06-12345678")}));
     EXPECT_EQ(preview.Delimiter, QStringLiteral(";"));
@@ -104,6 +114,7 @@ TEST_P(ReaderProcessReadTest, ReadsWithTheRightsOfTheUserItReadsFor)
 }
 
 const char* const Text = "csv/text file";
+const char* const Excel = "excel";
 const QString AccessDenied = QStringLiteral("Access denied to the selected file");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"nobody_missing", true, "missing.csv", Text,
                   QStringLiteral("Unable to find the selected file"), 0},
         TReadCase{"root_root_only", false, "root-only.csv", Text, QString(), 2},
-        TReadCase{"other_connector", true, "public.csv", "excel",
+        TReadCase{"nobody_public_workbook", true, "public.xlsx", Excel, QString(), 3},
+        TReadCase{"nobody_root_only_workbook", true, "root-only.xlsx", Excel, AccessDenied, 0},
+        TReadCase{"nobody_missing_workbook", true, "missing.xlsx", Excel,
+                  QStringLiteral("Unable to find the selected file"), 0},
+        TReadCase{"other_connector", true, "public.csv", "hubspot simple",
                   QStringLiteral("This data source is not supported by this synchronization service"), 0}),
     [](const ::testing::TestParamInfo<TReadCase>& aInfo) { return std::string(aInfo.param.Name); });
 
@@ -150,6 +165,22 @@ TEST_F(ReaderProcessTest, PassesStartOverAndStopEarly)
   EXPECT_EQ(rows, 200001);
   EXPECT_EQ(last, (QStringList{QStringLiteral("Contact 199999"), QStringLiteral("0201199999")}));
   EXPECT_EQ(reader.Position(), bytes.size());
+}
+
+// The wizard's lists come from a reader process too, with the same rights as the rows.
+TEST_F(ReaderProcessTest, SheetsAreListedWithTheRightsOfTheUser)
+{
+  QString json;
+  TReaderProcess reader(Launch(Nobody()), QStringLiteral("excel"));
+  ASSERT_EQ(reader.Info(FileSettings(Path(QStringLiteral("public.xlsx")), QStringLiteral("excel")),
+                        QStringLiteral("Sheets"), json),
+            QString());
+  EXPECT_EQ(json, QStringLiteral("{\"Sheets\":[\"Contacts$\",\"Notes$\"]}"));
+  json.clear();
+  EXPECT_EQ(reader.Info(FileSettings(Path(QStringLiteral("root-only.xlsx")), QStringLiteral("excel")),
+                        QStringLiteral("Sheets"), json),
+            AccessDenied);
+  EXPECT_EQ(json, QString());
 }
 
 // The extra pass lives in the user's hive; the service reads it with that user's rights.

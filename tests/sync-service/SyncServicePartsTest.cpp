@@ -194,7 +194,7 @@ TEST(TextFileDatasource, ResultHasFieldsRowsAndSettings)
 
 TEST(TextFileDatasource, FieldIdentifiersAreUniqueAndNeverEmpty)
 {
-  EXPECT_EQ(TTextFileDatasource::FieldIdentifiers(
+  EXPECT_EQ(TDatasourcePreview::IdentifiersOfHeader(
                 {QStringLiteral("Phone"), QString(), QStringLiteral("phone"), QStringLiteral(" Phone ")}),
             (QStringList{QStringLiteral("Phone"), QStringLiteral("Column 2"), QStringLiteral("phone (2)"),
                          QStringLiteral("Phone (3)")}));

@@ -1,6 +1,7 @@
 // recognition-sync-service end to end: the test process plays the tool (signed by the development
 // kit, with its own pipe and TVESKApi), the service runs as a child process, and the reference
 // web services run over TLS on loopback.
+#include "SpreadsheetFixtures.h"
 #include "VendorServerHarness.h"
 
 #include "ChildDiesWithTest.h"
@@ -519,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
         TGetDataCase{"fields_only", "csv/text file", FixtureFile, 0, QString(), 0},
         TGetDataCase{"missing_file", "csv/text file", QStringLiteral("/nonexistent/contacts.csv"), 50,
                      QStringLiteral("Unable to find the selected file"), 0},
-        TGetDataCase{"other_connector", "excel", FixtureFile, 50,
+        TGetDataCase{"other_connector", "hubspot simple", FixtureFile, 50,
                      QStringLiteral("This data source is not supported by this synchronization service"), 0}),
     [](const ::testing::TestParamInfo<TGetDataCase>& aInfo) { return std::string(aInfo.param.Name); });
 
@@ -554,19 +555,94 @@ TEST_F(SyncServiceTest, WizardGetInfoDescribesTheTextFileAndRefusesOtherConnecto
                                                  settings, QStringLiteral("Fields")),
                         true),
             QString());
-  ASSERT_EQ(gTool->Send(TVESKApi::GetInfoMessage(QStringLiteral("info-odbc"), QStringLiteral("adodb"),
-                                                 settings, QStringLiteral("tables")),
-                        true),
-            QString());
-  ASSERT_TRUE(WaitFor([&] { return answers.value(QStringLiteral("info-odbc")).Arrived; }));
+  ASSERT_EQ(
+      gTool->Send(TVESKApi::GetInfoMessage(QStringLiteral("info-outlook"), QStringLiteral("outlook exporter"),
+                                           {}, QStringLiteral("AddressBooks")),
+                  true),
+      QString());
+  ASSERT_EQ(
+      gTool->Send(TVESKApi::GetInfoMessage(QStringLiteral("info-other"), QStringLiteral("hubspot simple"),
+                                           settings, QStringLiteral("tables")),
+                  true),
+      QString());
+  ASSERT_TRUE(WaitFor([&] { return answers.value(QStringLiteral("info-other")).Arrived; }));
   const TAnswer csv = answers.value(QStringLiteral("info-csv"));
   ASSERT_TRUE(csv.Arrived);
   EXPECT_EQ(csv.Error, QString());
   EXPECT_EQ(csv.Delimiter, QStringLiteral(";"));
   EXPECT_EQ(csv.Fields, (QStringList{QStringLiteral("Name"), QStringLiteral("Phone"),
                                      QStringLiteral("Mobile"), QStringLiteral("Email")}));
-  EXPECT_EQ(answers.value(QStringLiteral("info-odbc")).Error,
+  EXPECT_EQ(answers.value(QStringLiteral("info-outlook")).Error,
+            QStringLiteral("Outlook address books cannot be read: there is no Outlook on this system"));
+  EXPECT_EQ(answers.value(QStringLiteral("info-other")).Error,
             QStringLiteral("This data source is not supported by this synchronization service"));
+}
+
+// The Excel page's road: the sheets of the chosen workbook, then the rows of the chosen sheet.
+TEST_F(SyncServiceTest, WorkbookSheetsAndRowsAreReadThroughTheService)
+{
+  EnsureSignedIn();
+  const QString path = QDir(gFolder->path()).filePath(QStringLiteral("contacts.xlsx"));
+  ASSERT_EQ(SpreadsheetFixtures::WriteContacts(path, false), QString());
+  QStringList sheets;
+  QString infoError = QStringLiteral("no answer");
+  gTool->Api.OnGetInfoResponse(
+      [&](TVESKApi*, const QString& aId, const TJsonValue* aResult, const QString& aError) {
+        if (aId != QLatin1String("sheets"))
+          return;
+        infoError = aError;
+        if (aResult != nullptr && aResult->Find(u"Sheets") != nullptr)
+          for (const TJsonValue& sheet : aResult->Find(u"Sheets")->Elements())
+            sheets << sheet.Text();
+      });
+  bool answered = false;
+  QString dataError;
+  QStringList labels;
+  QList<QStringList> rows;
+  qint64 totalRecords = -2;
+  QString returnedSheet;
+  gTool->Api.OnGetDataResponse(
+      [&](TVESKApi*, const QString& aId, const TJsonValue* aResult, const QString& aError) {
+        if (aId != QLatin1String("sheet-rows"))
+          return;
+        answered = true;
+        dataError = aError;
+        if (aResult == nullptr)
+          return;
+        for (const TJsonValue& field : aResult->Find(u"DatasourceFields")->Elements())
+          labels << field.Find(u"FieldLabel")->Text();
+        for (const TJsonValue& row : aResult->Find(u"DatasourceRows")->Elements()) {
+          QStringList values;
+          for (const TJsonValue& value : row.Elements())
+            values << value.Text();
+          rows << values;
+        }
+        totalRecords = aResult->Find(u"TotalRecords")->ToInt64();
+        returnedSheet = aResult->Find(u"DatasourceSettings")->StringMember(u"Sheet");
+      });
+  const auto unbind = qScopeGuard([] {
+    gTool->Api.OnGetInfoResponse(nullptr);
+    gTool->Api.OnGetDataResponse(nullptr);
+  });
+  ASSERT_EQ(gTool->Send(TVESKApi::GetInfoMessage(QStringLiteral("sheets"), QStringLiteral("excel"),
+                                                 {{QStringLiteral("File"), path}}, QStringLiteral("Sheets")),
+                        true),
+            QString());
+  ASSERT_TRUE(WaitFor([&] { return !sheets.isEmpty() || infoError != QLatin1String("no answer"); }));
+  EXPECT_EQ(infoError, QString());
+  EXPECT_EQ(sheets, (QStringList{QStringLiteral("Contacts$"), QStringLiteral("Notes$")}));
+  ASSERT_EQ(gTool->Send(TVESKApi::GetDataMessage(QStringLiteral("sheet-rows"), QStringLiteral("excel"),
+                                                 {{QStringLiteral("File"), path},
+                                                  {QStringLiteral("Sheet"), QStringLiteral("Contacts$")}},
+                                                 2),
+                        true),
+            QString());
+  ASSERT_TRUE(WaitFor([&] { return answered; })) << ServiceLog().toStdString();
+  EXPECT_EQ(dataError, QString());
+  EXPECT_EQ(labels, SpreadsheetFixtures::ContactsHeader());
+  EXPECT_EQ(rows, SpreadsheetFixtures::ContactsRows().mid(0, 2));
+  EXPECT_EQ(totalRecords, 3);
+  EXPECT_EQ(returnedSheet, QStringLiteral("Contacts$"));
 }
 
 // 10,000 rows in the forms people type numbers in; every number is expected in international
@@ -634,7 +710,8 @@ TEST_F(SyncServiceTest, CheckSchedulerUploadsEveryNormalizedNumberAndReportsProg
 TEST_F(SyncServiceTest, HourlyRunWaitsItsHourAndSynchronizeNowRunsAtTheNextCheck)
 {
   EnsureSignedIn();
-  const QString id = CreateRecognition(QStringLiteral("Zone check"), {{QStringLiteral("filename"), Fixture()}});
+  const QString id =
+      CreateRecognition(QStringLiteral("Zone check"), {{QStringLiteral("filename"), Fixture()}});
   ASSERT_FALSE(id.isEmpty());
   TProgressSeen seen = SynchronizeAndFollow(id);
   ASSERT_FALSE(seen.States.isEmpty());
@@ -645,7 +722,8 @@ TEST_F(SyncServiceTest, HourlyRunWaitsItsHourAndSynchronizeNowRunsAtTheNextCheck
             QString());
   EXPECT_FALSE(CheckSchedulerTakesUp(id)) << ServiceLog().toStdString();
 
-  ASSERT_EQ(UpdateRecognition(id, eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronize), QString());
+  ASSERT_EQ(UpdateRecognition(id, eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronize),
+            QString());
   seen = SynchronizeAndFollow(id);
   ASSERT_FALSE(seen.States.isEmpty()) << "synchronize now was not taken up";
   EXPECT_EQ(seen.States.last(), QStringLiteral("Completed/Completed")) << seen.FailReason.toStdString();
