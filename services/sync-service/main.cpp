@@ -41,7 +41,8 @@ const char* const UsageText =
     "                               of the settings file)\n"
     "  --state-dir DIR              folder of the service's own state\n"
     "  --scheduler-check-seconds N  seconds between two looks at the schedule\n"
-    "  --help                       show this text\n";
+    "  --help                       show this text\n"
+    "  --version                    show the version\n";
 
 int Usage()
 {
@@ -72,6 +73,9 @@ int main(int argc, char** argv)
   for (int index = 1; index < argc; ++index)
     if (std::strcmp(argv[index], "--help") == 0) {
       std::fputs(UsageText, stdout);
+      return 0;
+    } else if (std::strcmp(argv[index], "--version") == 0) {
+      std::puts("recognition-sync-service " CORVANTI_VERSION_TEXT);
       return 0;
     }
 

@@ -31,7 +31,7 @@ const char* const UsageText =
     "  corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]\n"
     "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
     "  corvanti-vendor-server certificates --out DIR\n"
-    "  corvanti-vendor-server --help\n"
+    "  corvanti-vendor-server --help | --version\n"
     "\n"
     "The reference web services: sign-in API, configuration web API, progress addresses, log host\n"
     "and macro files, for development and tests.\n";
@@ -184,6 +184,10 @@ int main(int argc, char** argv)
     arguments += QString::fromLocal8Bit(argv[index]);
   if (arguments.contains(QLatin1String("--help"))) {
     Print(stdout, QString::fromLatin1(UsageText));
+    return 0;
+  }
+  if (arguments.contains(QLatin1String("--version"))) {
+    Print(stdout, QStringLiteral("corvanti-vendor-server " CORVANTI_VERSION_TEXT "\n"));
     return 0;
   }
   if (arguments.isEmpty())

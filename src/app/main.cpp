@@ -21,6 +21,7 @@ const char* const Usage =
     "  username=NAME password=PASSWORD   sign in with these instead of the stored credentials\n"
     "                                    (also written -username=... or /username=...)\n"
     "  --help                            show this text\n"
+    "  --version                         show the version\n"
     "\n"
     "A second start brings the running tool to the front.\n";
 
@@ -32,6 +33,9 @@ int main(int argc, char* argv[])
   for (int index = 1; index < argc; ++index)
     if (std::strcmp(argv[index], "--help") == 0) {
       std::fputs(Usage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[index], "--version") == 0) {
+      std::puts("corvanti-config " CORVANTI_VERSION_TEXT);
       return 0;
     }
   QApplication application(argc, argv);

@@ -17,7 +17,7 @@ void PrintUsage()
   for (const TAdminCommand& command : commands)
     for (const QString& line : command.Synopsis.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
       usage += QStringLiteral("  ") + line + QLatin1Char('\n');
-  usage += QStringLiteral("\n  --help     show this text\n");
+  usage += QStringLiteral("\n  --help     show this text\n  --version  show the version\n");
   AdminOut(usage);
 }
 
@@ -32,6 +32,10 @@ int main(int argc, char** argv)
       arguments.first() == QLatin1String("-h") || arguments.first() == QLatin1String("help")) {
     PrintUsage();
     return arguments.isEmpty() ? 2 : 0;
+  }
+  if (arguments.first() == QLatin1String("--version")) {
+    AdminOut(QStringLiteral("corvanti-admin " CORVANTI_VERSION_TEXT "\n"));
+    return 0;
   }
   const QString name = arguments.takeFirst();
   for (const TAdminCommand& command : AdminCommands())
