@@ -1,6 +1,7 @@
 #include "DatasourceReaders.h"
 
 #include "ExcelFileReader.h"
+#include "OdbcReader.h"
 #include "OutlookReader.h"
 #include "TextFileDatasource.h"
 #include "TextFileReader.h"
@@ -16,6 +17,8 @@ std::unique_ptr<TDatasourceReader> TDatasourceReaders::Create(const QString& aDa
     return std::make_unique<TTextFileReader>();
   if (aDatasourceType == TExcelFileReader::Identifier())
     return std::make_unique<TExcelFileReader>();
+  if (aDatasourceType == TOdbcReader::Identifier())
+    return std::make_unique<TOdbcReader>();
   if (aDatasourceType == TOutlookReader::Identifier())
     return std::make_unique<TOutlookReader>();
   return nullptr;
