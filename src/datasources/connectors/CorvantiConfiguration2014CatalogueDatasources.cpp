@@ -1,6 +1,13 @@
 #include "datasources/connectors/CorvantiConfiguration2014CatalogueDatasources.h"
 
-#include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsBrightpearlFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsCarerixFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsCatalogueFrames.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsLightspeedFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsRedtailFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsSalesforceFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsZendeskFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsZohoFrame.h"
 
 TCorvantiConfiguration2014DatasourceActEssentials::TCorvantiConfiguration2014DatasourceActEssentials()
     : TCorvantiConfiguration2014CatalogueDatasource(
@@ -11,7 +18,7 @@ TCorvantiConfiguration2014DatasourceActEssentials::TCorvantiConfiguration2014Dat
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceActEssentials::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsActEssentialsFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceActiveCampaign::TCorvantiConfiguration2014DatasourceActiveCampaign()
@@ -23,7 +30,7 @@ TCorvantiConfiguration2014DatasourceActiveCampaign::TCorvantiConfiguration2014Da
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceActiveCampaign::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsActiveCampaignFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceAfasOnline::TCorvantiConfiguration2014DatasourceAfasOnline()
@@ -35,7 +42,7 @@ TCorvantiConfiguration2014DatasourceAfasOnline::TCorvantiConfiguration2014Dataso
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceAfasOnline::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsAfasOnlineFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceAfasProfit::TCorvantiConfiguration2014DatasourceAfasProfit()
@@ -47,7 +54,7 @@ TCorvantiConfiguration2014DatasourceAfasProfit::TCorvantiConfiguration2014Dataso
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceAfasProfit::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsAfasProfitFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceBrightpearl::TCorvantiConfiguration2014DatasourceBrightpearl()
@@ -59,7 +66,7 @@ TCorvantiConfiguration2014DatasourceBrightpearl::TCorvantiConfiguration2014Datas
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceBrightpearl::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsBrightpearlFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceCarerix::TCorvantiConfiguration2014DatasourceCarerix()
@@ -71,7 +78,7 @@ TCorvantiConfiguration2014DatasourceCarerix::TCorvantiConfiguration2014Datasourc
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceCarerix::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsCarerixFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceConnectWise::TCorvantiConfiguration2014DatasourceConnectWise()
@@ -83,7 +90,7 @@ TCorvantiConfiguration2014DatasourceConnectWise::TCorvantiConfiguration2014Datas
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceConnectWise::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsConnectWiseFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceEfficy::TCorvantiConfiguration2014DatasourceEfficy()
@@ -95,7 +102,7 @@ TCorvantiConfiguration2014DatasourceEfficy::TCorvantiConfiguration2014Datasource
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceEfficy::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsEfficyFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceExchangeWebServices::
@@ -109,7 +116,7 @@ TCorvantiConfiguration2014DatasourceExchangeWebServices::
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceExchangeWebServices::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsExchangeWebServicesFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceFasterForwardElements::
@@ -123,7 +130,7 @@ TCorvantiConfiguration2014DatasourceFasterForwardElements::
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceFasterForwardElements::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsFasterForwardElementsFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceFreshdesk::TCorvantiConfiguration2014DatasourceFreshdesk()
@@ -135,7 +142,7 @@ TCorvantiConfiguration2014DatasourceFreshdesk::TCorvantiConfiguration2014Datasou
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceFreshdesk::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsFreshdeskFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceFreshService::TCorvantiConfiguration2014DatasourceFreshService()
@@ -147,7 +154,7 @@ TCorvantiConfiguration2014DatasourceFreshService::TCorvantiConfiguration2014Data
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceFreshService::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsFreshServiceFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceFuse5::TCorvantiConfiguration2014DatasourceFuse5()
@@ -159,7 +166,7 @@ TCorvantiConfiguration2014DatasourceFuse5::TCorvantiConfiguration2014DatasourceF
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceFuse5::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsFuse5Frame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceHighrise::TCorvantiConfiguration2014DatasourceHighrise()
@@ -171,7 +178,7 @@ TCorvantiConfiguration2014DatasourceHighrise::TCorvantiConfiguration2014Datasour
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceHighrise::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsHighriseFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceIncwo::TCorvantiConfiguration2014DatasourceIncwo()
@@ -183,7 +190,7 @@ TCorvantiConfiguration2014DatasourceIncwo::TCorvantiConfiguration2014DatasourceI
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceIncwo::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsIncwoFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceInsightly::TCorvantiConfiguration2014DatasourceInsightly()
@@ -195,7 +202,7 @@ TCorvantiConfiguration2014DatasourceInsightly::TCorvantiConfiguration2014Datasou
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceInsightly::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsInsightlyFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceLightspeed::TCorvantiConfiguration2014DatasourceLightspeed()
@@ -207,7 +214,7 @@ TCorvantiConfiguration2014DatasourceLightspeed::TCorvantiConfiguration2014Dataso
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceLightspeed::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsLightspeedFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceMicrosoftDynamicsOnline::
@@ -221,7 +228,7 @@ TCorvantiConfiguration2014DatasourceMicrosoftDynamicsOnline::
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceMicrosoftDynamicsOnline::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsMicrosoftDynamicsOnlineFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceMyPhoner::TCorvantiConfiguration2014DatasourceMyPhoner()
@@ -233,7 +240,7 @@ TCorvantiConfiguration2014DatasourceMyPhoner::TCorvantiConfiguration2014Datasour
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceMyPhoner::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsMyPhonerFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceOdoo::TCorvantiConfiguration2014DatasourceOdoo()
@@ -245,7 +252,7 @@ TCorvantiConfiguration2014DatasourceOdoo::TCorvantiConfiguration2014DatasourceOd
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceOdoo::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsOdooFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourcePipedrive::TCorvantiConfiguration2014DatasourcePipedrive()
@@ -257,7 +264,7 @@ TCorvantiConfiguration2014DatasourcePipedrive::TCorvantiConfiguration2014Datasou
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourcePipedrive::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsPipedriveFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourcePipelineDeals::TCorvantiConfiguration2014DatasourcePipelineDeals()
@@ -269,7 +276,7 @@ TCorvantiConfiguration2014DatasourcePipelineDeals::TCorvantiConfiguration2014Dat
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourcePipelineDeals::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsPipelineDealsFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceRedtail::TCorvantiConfiguration2014DatasourceRedtail()
@@ -281,7 +288,7 @@ TCorvantiConfiguration2014DatasourceRedtail::TCorvantiConfiguration2014Datasourc
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceRedtail::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsRedtailFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceRPMTelco::TCorvantiConfiguration2014DatasourceRPMTelco()
@@ -293,7 +300,7 @@ TCorvantiConfiguration2014DatasourceRPMTelco::TCorvantiConfiguration2014Datasour
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceRPMTelco::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsRPMTelcoFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSalesforce::TCorvantiConfiguration2014DatasourceSalesforce()
@@ -305,7 +312,7 @@ TCorvantiConfiguration2014DatasourceSalesforce::TCorvantiConfiguration2014Dataso
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSalesforce::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSalesforceFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSageCRM::TCorvantiConfiguration2014DatasourceSageCRM()
@@ -317,7 +324,7 @@ TCorvantiConfiguration2014DatasourceSageCRM::TCorvantiConfiguration2014Datasourc
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSageCRM::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSageCRMFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSharpspring::TCorvantiConfiguration2014DatasourceSharpspring()
@@ -329,7 +336,7 @@ TCorvantiConfiguration2014DatasourceSharpspring::TCorvantiConfiguration2014Datas
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSharpspring::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSharpspringFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSimplicate::TCorvantiConfiguration2014DatasourceSimplicate()
@@ -341,7 +348,7 @@ TCorvantiConfiguration2014DatasourceSimplicate::TCorvantiConfiguration2014Dataso
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSimplicate::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSimplicateFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSnelStart::TCorvantiConfiguration2014DatasourceSnelStart()
@@ -353,7 +360,7 @@ TCorvantiConfiguration2014DatasourceSnelStart::TCorvantiConfiguration2014Datasou
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSnelStart::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSnelStartFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSugarCRMOnline::TCorvantiConfiguration2014DatasourceSugarCRMOnline()
@@ -365,7 +372,7 @@ TCorvantiConfiguration2014DatasourceSugarCRMOnline::TCorvantiConfiguration2014Da
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSugarCRMOnline::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSugarCRMOnlineFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSuiteCRMOnline::TCorvantiConfiguration2014DatasourceSuiteCRMOnline()
@@ -377,7 +384,7 @@ TCorvantiConfiguration2014DatasourceSuiteCRMOnline::TCorvantiConfiguration2014Da
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSuiteCRMOnline::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSuiteCRMOnlineFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceTeamleader::TCorvantiConfiguration2014DatasourceTeamleader()
@@ -389,7 +396,7 @@ TCorvantiConfiguration2014DatasourceTeamleader::TCorvantiConfiguration2014Dataso
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceTeamleader::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsTeamleaderFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceTopdesk::TCorvantiConfiguration2014DatasourceTopdesk()
@@ -401,7 +408,7 @@ TCorvantiConfiguration2014DatasourceTopdesk::TCorvantiConfiguration2014Datasourc
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceTopdesk::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsTopdeskFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceVtiger::TCorvantiConfiguration2014DatasourceVtiger()
@@ -413,7 +420,7 @@ TCorvantiConfiguration2014DatasourceVtiger::TCorvantiConfiguration2014Datasource
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceVtiger::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsVtigerFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceWorkbooks::TCorvantiConfiguration2014DatasourceWorkbooks()
@@ -425,7 +432,7 @@ TCorvantiConfiguration2014DatasourceWorkbooks::TCorvantiConfiguration2014Datasou
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceWorkbooks::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsWorkbooksFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceZendesk::TCorvantiConfiguration2014DatasourceZendesk()
@@ -437,7 +444,7 @@ TCorvantiConfiguration2014DatasourceZendesk::TCorvantiConfiguration2014Datasourc
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceZendesk::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsZendeskFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceZendeskLegacy::TCorvantiConfiguration2014DatasourceZendeskLegacy()
@@ -449,7 +456,7 @@ TCorvantiConfiguration2014DatasourceZendeskLegacy::TCorvantiConfiguration2014Dat
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceZendeskLegacy::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsZendeskFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceZoho::TCorvantiConfiguration2014DatasourceZoho()
@@ -461,7 +468,7 @@ TCorvantiConfiguration2014DatasourceZoho::TCorvantiConfiguration2014DatasourceZo
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceZoho::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsZohoFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceZohoEU::TCorvantiConfiguration2014DatasourceZohoEU()
@@ -473,5 +480,5 @@ TCorvantiConfiguration2014DatasourceZohoEU::TCorvantiConfiguration2014Datasource
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceZohoEU::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsZohoEUFrame(aOwner, Header(), Identifier());
 }

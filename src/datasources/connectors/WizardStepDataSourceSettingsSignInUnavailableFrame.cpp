@@ -10,6 +10,12 @@ TWizardStepDataSourceSettingsSignInUnavailableFrame::TWizardStepDataSourceSettin
   Label_Unavailable->setObjectName(QStringLiteral("Label_Unavailable"));
   Label_Unavailable->setWordWrap(true);
   Label_Unavailable->setGeometry(12, 48, 560, 60);
+  Label_State->move(12, StateLabelTop());
+}
+
+int TWizardStepDataSourceSettingsSignInUnavailableFrame::StateLabelTop() const
+{
+  return 116;
 }
 
 void TWizardStepDataSourceSettingsSignInUnavailableFrame::TranslateCaptions()

@@ -18,6 +18,7 @@ public:
   void TranslateCaptions() override;
   bool ReadyToProceed() const override { return false; }
   bool FinishConfiguration() override { return false; }
+  int StateLabelTop() const override;
 
   QLabel* Label_Unavailable = nullptr;
 };
