@@ -1,6 +1,7 @@
 #include "DatasourceReaders.h"
 
 #include "ExcelFileReader.h"
+#include "ExquiseFolderReader.h"
 #include "OdbcReader.h"
 #include "OutlookReader.h"
 #include "TextFileDatasource.h"
@@ -17,6 +18,8 @@ std::unique_ptr<TDatasourceReader> TDatasourceReaders::Create(const QString& aDa
     return std::make_unique<TTextFileReader>();
   if (aDatasourceType == TExcelFileReader::Identifier())
     return std::make_unique<TExcelFileReader>();
+  if (aDatasourceType == TExquiseFolderReader::Identifier())
+    return std::make_unique<TExquiseFolderReader>();
   if (aDatasourceType == TOdbcReader::Identifier())
     return std::make_unique<TOdbcReader>();
   if (aDatasourceType == TOutlookReader::Identifier())
