@@ -77,8 +77,9 @@ struct TPageFixture
     Page->Initialize();
     Page->resize(900, 420);
     Page->show();
+    Page->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Page.get()));
     Page->InitializeFocus();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Page.get()));
   }
 
   QList<QWidget*> Columns() const
@@ -251,6 +252,8 @@ TEST(WizardStepDataSourceFieldsFrameTest, FieldsOKShowsTheTranslatedReason)
     fixture.Page->Label_StopReason->setText(QStringLiteral("stale"));
     EXPECT_EQ(testCase.Ok, fixture.Page->FieldsOK()) << testCase.Name;
     EXPECT_EQ(QString::fromUtf8(testCase.Shown), fixture.Page->Label_StopReason->text()) << testCase.Name;
+    if (!testCase.Ok)
+      KeepScreenshot(fixture.Page.get(), QStringLiteral("fields-page-stopped"));
   }
 }
 
@@ -453,6 +456,8 @@ TEST(WizardStepDataSourceFieldsFrameTest, ScrollBarAppearsWhenColumnsDoNotFitAnd
   EXPECT_EQ(-300, page.Panel_FieldsInner->x());
 
   // Everything fits: no bar, the strip at the left and full height.
+  bar->setValue(700);
+  KeepScreenshot(&page, QStringLiteral("fields-page-scrolled"));
   page.resize(stripWidth + 100, 420);
   QApplication::processEvents();
   EXPECT_FALSE(bar->isVisible());
@@ -497,7 +502,8 @@ TEST(VirtualColumnConfigurationFormTest, FieldClickReplacesTheSelectionAtTheCare
   form.SetDatasourceFieldLabels({QStringLiteral("First name"), QStringLiteral("Last")});
   form.SetColumnDefinition(QStringLiteral("Dear XXX, welcome"));
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   form.Edit_Definition->setFocus();
   form.Edit_Definition->setSelection(5, 3);
   QListWidget* list = form.ListBox_RecognitionFields;
