@@ -1,5 +1,7 @@
 #include "wizard/recognition/VirtualColumnDefinition.h"
 
+#include <QStringMatcher>
+
 namespace {
 
 // A definition that keeps producing new placeholders from the values it inserts must still end.
@@ -27,21 +29,64 @@ QString TakePart(const QString& aValue, const QString& aCount, TSide aSide)
   return aSide == TSide::eLeft ? aValue.mid(cut) : aValue.left(length - cut);
 }
 
-void ReplaceFunction(QString& aText, const QString& aFunction, const QString& aLabel, const QString& aValue,
-                     TSide aSide)
+void ReplaceFunction(QString& aText, const QString& aOpening, const QString& aValue, TSide aSide)
 {
-  const QString opening = aFunction + aLabel + QLatin1Char(',');
   for (int tries = 0; tries < MaxFunctionReplacements; ++tries) {
-    const qsizetype start = aText.indexOf(opening, 0, Qt::CaseSensitive);
+    const qsizetype start = aText.indexOf(aOpening, 0, Qt::CaseSensitive);
     if (start < 0)
       return;
-    const qsizetype countStart = start + opening.size();
+    const qsizetype countStart = start + aOpening.size();
     const qsizetype close = aText.indexOf(QLatin1Char(')'), countStart);
     if (close < 0)
       continue; // nothing closes it: the text cannot change, the tries run out
     const QString count = aText.mid(countStart, close - countStart);
-    aText.replace(opening + count + QLatin1Char(')'), TakePart(aValue, count, aSide), Qt::CaseInsensitive);
+    aText.replace(aOpening + count + QLatin1Char(')'), TakePart(aValue, count, aSide), Qt::CaseInsensitive);
   }
+}
+
+// The texts a source column can be named by, made once per computed column rather than per row.
+struct TSourceColumn
+{
+  int Index = 0;
+  QStringMatcher Label;
+  QString Placeholder;
+  QString LeftOpening;
+  QString RightOpening;
+};
+
+QList<TSourceColumn> SourceColumnsFor(const TDatasourceFieldRecordArray& aFields, int aColumn)
+{
+  QList<TSourceColumn> columns;
+  columns.reserve(aFields.size());
+  for (int i = 0; i < aFields.size(); ++i) {
+    const TDatasourceFieldRecord& field = aFields.at(i);
+    if (i == aColumn || IsVirtualColumn(field))
+      continue;
+    TSourceColumn column;
+    column.Index = i;
+    column.Label = QStringMatcher(field.FieldLabel, Qt::CaseInsensitive);
+    column.Placeholder = QStringLiteral("$(") + field.FieldLabel + QLatin1Char(')');
+    column.LeftOpening = QStringLiteral("$LEFT(") + field.FieldLabel + QLatin1Char(',');
+    column.RightOpening = QStringLiteral("$RIGHT(") + field.FieldLabel + QLatin1Char(',');
+    columns.append(column);
+  }
+  return columns;
+}
+
+QString Evaluate(const QString& aDefinition, const QList<TSourceColumn>& aSources, const QStringList& aRow)
+{
+  QString text = aDefinition;
+  for (const TSourceColumn& source : aSources) {
+    // Every use of a column holds its label, so a text without it is left alone; this keeps wide
+    // sources cheap, where most columns are not used by a definition.
+    if (source.Label.indexIn(text) < 0)
+      continue;
+    const QString value = source.Index < aRow.size() ? aRow.at(source.Index) : QString();
+    text.replace(source.Placeholder, value, Qt::CaseInsensitive);
+    ReplaceFunction(text, source.LeftOpening, value, TSide::eLeft);
+    ReplaceFunction(text, source.RightOpening, value, TSide::eRight);
+  }
+  return text;
 }
 
 } // namespace
@@ -66,30 +111,19 @@ QString ComputeVirtualColumnValue(const TDatasourceFieldRecordArray& aFields, in
 {
   if (aColumn < 0 || aColumn >= aFields.size())
     return {};
-  QString text = aFields.at(aColumn).FieldDefinition;
-  static const QString left = QStringLiteral("$LEFT(");
-  static const QString right = QStringLiteral("$RIGHT(");
-  for (int i = 0; i < aFields.size(); ++i) {
-    const TDatasourceFieldRecord& field = aFields.at(i);
-    if (i == aColumn || IsVirtualColumn(field))
-      continue;
-    const QString value = i < aRow.size() ? aRow.at(i) : QString();
-    const QString& label = field.FieldLabel;
-    text.replace(QStringLiteral("$(") + label + QLatin1Char(')'), value, Qt::CaseInsensitive);
-    ReplaceFunction(text, left, label, value, TSide::eLeft);
-    ReplaceFunction(text, right, label, value, TSide::eRight);
-  }
-  return text;
+  return Evaluate(aFields.at(aColumn).FieldDefinition, SourceColumnsFor(aFields, aColumn), aRow);
 }
 
 void ComputeVirtualColumn(const TDatasourceFieldRecordArray& aFields, int aColumn, TPreviewRows& aRows)
 {
   if (aColumn < 0 || aColumn >= aFields.size())
     return;
+  const QList<TSourceColumn> sources = SourceColumnsFor(aFields, aColumn);
+  const QString& definition = aFields.at(aColumn).FieldDefinition;
   for (QStringList& row : aRows) {
     while (row.size() <= aColumn)
       row.append(QString());
-    row[aColumn] = ComputeVirtualColumnValue(aFields, aColumn, row);
+    row[aColumn] = Evaluate(definition, sources, row);
   }
 }
 
