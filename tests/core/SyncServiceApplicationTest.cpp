@@ -9,6 +9,7 @@
 #include "core/ConfigurationFormBinding.h"
 #include "core/LogForm.h"
 #include "core/LoginForm.h"
+#include "datasources/WizardStepDataSourceSettingsFrame.h"
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/WebapiClient2018.h"
 #include "mainwindow/ConfigurationForm.h"
@@ -495,3 +496,72 @@ TEST_F(SyncServiceApplicationTest, RecognitionAddedElsewhereSettlesOnceTheServic
 }
 
 } // namespace
+
+// A settings page that reads one file, standing for any connector page.
+class TFileSettingsPage : public TWizardStepDataSourceSettingsFrame
+{
+public:
+  explicit TFileSettingsPage(QString aFileName)
+      : TWizardStepDataSourceSettingsFrame(nullptr, QStringLiteral("Text file"),
+                                           QStringLiteral("csv/text file")),
+        mFileName(std::move(aFileName))
+  {
+  }
+  TSettings DatasourceSettings() const override { return {{QStringLiteral("filename"), mFileName}}; }
+
+private:
+  QString mFileName;
+};
+
+// A settings page asks for its sample the way the recognition wizard does: through the application
+// object and the connector pool to the real service, which reads the file; the answer comes back
+// to the page whose request it was, and the page moves on.
+TEST_F(SyncServiceApplicationTest, SettingsPageReadsItsSampleFromTheServiceThroughThePool)
+{
+  auto& application = NewApplication(false);
+  SignInThroughTheService(application);
+  if (HasFatalFailure())
+    return;
+
+  TFileSettingsPage page(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../sync-service/fixtures/contacts.csv"));
+  TFileSettingsPage missing(
+      QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../sync-service/fixtures/no-such-file.csv"));
+  int movedOn = 0;
+  for (TFileSettingsPage* each : {&page, &missing}) {
+    each->OnDatasourceRequestData(
+        [&application](const QString& aType, const QString& aId, int aRowCount,
+                       const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings) {
+          application.DatasourceRequestData(aType, aId, aRowCount, aSettings);
+        });
+    each->OnCommandNext([&movedOn](bool aFinished) { movedOn += aFinished ? 1 : 0; });
+  }
+  application.OnDatasourceRequestDataResponse(
+      [&](const QString& aRequestId, const QString& aFailReason, const TJsonValue* aResult) {
+        for (TFileSettingsPage* each : {&page, &missing})
+          if (aRequestId == each->AsyncRequestIdentifier())
+            each->DatasourceRequestDataResponse(aFailReason, aResult);
+      });
+
+  EXPECT_FALSE(page.FinishConfiguration());
+  ASSERT_TRUE(WaitFor([&] { return page.State() == eDataSourceSettingsFrameStateIdle; }))
+      << TSyncServiceEnvironment::ServiceLog().toStdString();
+  EXPECT_EQ(movedOn, 1) << page.StateText().toStdString();
+  EXPECT_EQ(page.StateText(), QStringLiteral("Data read successfully"));
+  const auto fields = page.PreviewFields();
+  QStringList labels;
+  for (const auto& field : fields)
+    labels += field.FieldLabel;
+  EXPECT_EQ(labels, QStringList({"Name", "Phone", "Mobile", "Email"}));
+  const auto rows = page.PreviewRows();
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_EQ(rows.first().value(0), QStringLiteral("Jansen; J."));
+
+  // A file that is not there: the service's reason on the state line, no sample, no moving on.
+  EXPECT_FALSE(missing.FinishConfiguration());
+  ASSERT_TRUE(WaitFor([&] { return missing.State() == eDataSourceSettingsFrameStateIdle; }));
+  EXPECT_EQ(movedOn, 1);
+  EXPECT_FALSE(missing.StateText().isEmpty());
+  EXPECT_NE(missing.StateText(), QStringLiteral("Data read successfully"));
+  EXPECT_TRUE(missing.PreviewFields().isEmpty());
+  application.OnDatasourceRequestDataResponse(nullptr);
+}
