@@ -1,9 +1,9 @@
 #include "SyncService.h"
 
-#include "DatasourcePreview.h"
 #include "DatasourceReaders.h"
 #include "SyncSchedule.h"
 #include "SyncServiceLog.h"
+#include "WizardReads.h"
 
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
@@ -361,15 +361,11 @@ void TSyncService::HandleWizardGetData(const TJsonValue& aMessage)
       returnSizeValue != nullptr && returnSizeValue->IsNumber() ? returnSizeValue->ToInt64(&sizeOk) : 0;
   const int rows = sizeOk ? int(std::clamp<qint64>(returnSize, 0, 1000000)) : 0;
   // Read with the rights of the session's user: what he cannot read, he does not get.
-  TReaderProcess reader(ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"), rows);
-  const TDatasourcePreview preview = TDatasourcePreview::Read(reader, settings, rows);
-  writer.Member(u"Error", preview.Error);
-  if (preview.Error.isEmpty()) {
-    writer.Key(u"Result");
-    preview.WriteDataResult(writer, settings);
-  }
+  qsizetype rowsRead = 0;
+  TWizardReads::WriteGetData(writer, ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"),
+                             settings, rows, &rowsRead);
   writer.EndObject();
-  TSyncServiceLog::Info(QStringLiteral("WizardGetData %1: %2 rows read").arg(id).arg(preview.Rows.size()));
+  TSyncServiceLog::Info(QStringLiteral("WizardGetData %1: %2 rows read").arg(id).arg(rowsRead));
   Send(writer.Text(), true);
 }
 
@@ -383,17 +379,8 @@ void TSyncService::HandleWizardGetInfo(const TJsonValue& aMessage)
   const auto settings = request != nullptr ? ReadIdentifierValues(*request)
                                            : TCorvanti2014CommunicationIdentifierValueRecordArray();
   const QString resource = request != nullptr ? request->StringMember(u"Resource") : QString();
-  TReaderProcess reader(ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"), 0);
-  QString resultJson;
-  QString error = reader.Info(settings, resource, resultJson);
-  const std::optional<TJsonValue> result = error.isEmpty() ? ParseJson(resultJson) : std::nullopt;
-  if (error.isEmpty() && (!result || !result->IsObject()))
-    error = QStringLiteral("The data source reader gave no usable answer");
-  writer.Member(u"Error", error);
-  if (error.isEmpty()) {
-    writer.Key(u"Result");
-    writer.Value(*result);
-  }
+  TWizardReads::WriteGetInfo(writer, ReaderLaunch(*mSessionUid), params->StringMember(u"DatasourceType"),
+                             settings, resource);
   writer.EndObject();
   Send(writer.Text(), true);
 }
