@@ -281,6 +281,7 @@ TEST(WizardStepDataSourceFieldsFrameTest, AddConfigureAndDeleteAVirtualColumnThr
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
     QTest::keyClicks(form->Edit_Definition, QStringLiteral(" $LEFT(City,3)"));
     insertedDefinition = form->Edit_Definition->text();
+    KeepScreenshot(form, QStringLiteral("virtual-column-dialog"));
     QTest::mouseClick(form->Button_OK, Qt::LeftButton);
   });
   QTest::mouseClick(fixture.AddButton(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));

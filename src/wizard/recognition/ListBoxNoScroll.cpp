@@ -5,4 +5,6 @@ TListBoxNoScroll::TListBoxNoScroll(QWidget* aParent) : QListWidget(aParent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::NoFocus);
+  // One line of text per entry: no need to measure each of them.
+  setUniformItemSizes(true);
 }

@@ -337,13 +337,18 @@ void TWizardStepDataSourceFieldsFrame::UpdateScrolling()
 
 void TWizardStepDataSourceFieldsFrame::LayoutColumns()
 {
+  if (mColumns.isEmpty())
+    return;
   const int height = Panel_FieldsInner->height();
   const int innerWidth = ColumnWidth - 2 * ColumnMargin;
+  // Every column has the same controls: measured once, not once per column.
+  const int editHeight = mColumns.first().Edit->sizeHint().height();
+  const int comboHeight = mColumns.first().Combo->sizeHint().height();
   for (int i = 0; i < mColumns.size(); ++i) {
     const TColumnControls& column = mColumns.at(i);
     column.Panel->setGeometry(i * ColumnWidth, 0, ColumnWidth, height);
-    column.Edit->setGeometry(ColumnMargin, 0, innerWidth, column.Edit->sizeHint().height());
-    column.Combo->setGeometry(ColumnMargin, ComboTop, innerWidth, column.Combo->sizeHint().height());
+    column.Edit->setGeometry(ColumnMargin, 0, innerWidth, editHeight);
+    column.Combo->setGeometry(ColumnMargin, ComboTop, innerWidth, comboHeight);
     const bool buttons = column.DeleteButton != nullptr;
     const int listBottom = height - (buttons ? ButtonBand : ColumnMargin);
     column.List->setGeometry(ColumnMargin, ListTop, innerWidth, qMax(0, listBottom - ListTop));
