@@ -1,3 +1,4 @@
+#include "ModalDialogs.h"
 #include "QtPrinters.h"
 
 #include "phone/NumberModule.h"
@@ -46,6 +47,8 @@ template <typename TPage> void ShowPage(TPage& aPage)
   aPage.Initialize();
   aPage.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&aPage));
+  aPage.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&aPage));
   aPage.InitializeFocus();
 }
 
@@ -97,6 +100,7 @@ TEST_F(ApplicationPageTest, ListsPresetsSortedWithTheirIconsAndEachChoiceMovesOn
   EXPECT_EQ(QColor(Qt::red).rgb(), icon.pixelColor(32, 32).rgb());
   const QImage plain = page.ListView_Applications->item(0)->icon().pixmap(64, 64).toImage();
   EXPECT_EQ(QColor(Qt::white).rgb(), plain.pixelColor(32, 32).rgb());
+  KeepScreenshot(&page, QStringLiteral("recognition-wizard-application"));
 
   // A click on an item moves on with that preset.
   page.ListView_Applications->setFocus();
@@ -145,6 +149,7 @@ TEST(ApplicationDatasourcePageTest, OneButtonPerEntryFiftyEightPixelsEachAndACli
   EXPECT_FALSE(page.Image_HelpPdf->isVisible());
   ASSERT_EQ(3, page.DatasourceButtons().size());
   EXPECT_EQ(174, page.Panel_Datasources->height());
+  KeepScreenshot(&page, QStringLiteral("recognition-wizard-application-datasource"));
   for (int index = 0; index < 3; ++index) {
     QCommandLinkButton* button = page.DatasourceButtons().at(index);
     EXPECT_EQ(ids.at(index), button->text());
@@ -177,6 +182,7 @@ TEST(ApplicationDatasourcePageTest, HelpImageSitsAfterTheTitleAndOpensThePresetP
     page.SetPageSubHeader(QStringLiteral("These scripts open Exact Online"));
     EXPECT_EQ(QStringLiteral("These scripts open Exact Online"), page.Label_Subheader->text());
     ASSERT_TRUE(page.Image_HelpPdf->isVisible());
+    KeepScreenshot(&page, QStringLiteral("recognition-wizard-information"));
     EXPECT_EQ(page.Label_Header->x() + page.Label_Header->width() + 22, page.Image_HelpPdf->x());
     QTest::mouseClick(page.Image_HelpPdf, Qt::LeftButton);
   }
@@ -243,6 +249,7 @@ TEST(DatasourceTypePageTest, GeneralMethodsAreButtonsOthersAListAndHiddenOnesNow
   EXPECT_EQ(QStringLiteral("Zendesk"), page.ListBox_ApplicationSpecific->item(1)->text());
   EXPECT_TRUE(page.ListBox_ApplicationSpecific->isVisible());
   EXPECT_FALSE(page.ReadyToProceed());
+  KeepScreenshot(&page, QStringLiteral("recognition-wizard-type"));
 
   // A click in the list picks the connector of that header without moving on.
   const QRect zendesk =
@@ -329,6 +336,7 @@ TEST_F(OptionsPageTest, ProposesThisComputersCodesAndADailySynchronization)
     EXPECT_EQ(testCase.ExpectedCountry.isEmpty(), page.Label_CountryCodeRequired->isVisible());
     EXPECT_EQ(!testCase.ExpectedCountry.isEmpty(), page.ReadyToProceed());
     EXPECT_TRUE(page.Edit_AreaCode->hasFocus());
+    KeepScreenshot(&page, QStringLiteral("recognition-wizard-options-") + testCase.ExpectedCountry);
     // Typing a code makes the page ready; only digits get in.
     page.Edit_CountryCode->setFocus();
     page.Edit_CountryCode->selectAll();
