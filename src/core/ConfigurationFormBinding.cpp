@@ -55,6 +55,10 @@ void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
       [application](const QString& aId) { application->OpenReplicatorNameForm(aId); });
   form.OnOpenSynchronizationInfoForm(
       [application](const QString& aId) { application->OpenSynchronizationInfoForm(aId); });
+  form.OnOpenWizardFormRecognition(
+      [application](const QString& aId, TCorvanti2014CommunicationCommandReplicatorInfoUpdateEnum aUpdateType) {
+        application->OpenWizardFormRecognition(aId, aUpdateType);
+      });
   form.OnOpenWizardFormScript([application](const QString& aId, int aScriptIndex) {
     application->OpenWizardFormScript(aId, aScriptIndex);
   });
@@ -210,4 +214,9 @@ void TConfigurationFormBinding::Activate()
   mForm->show();
   mForm->raise();
   mForm->activateWindow();
+}
+
+QWidget* TConfigurationFormBinding::Window() const
+{
+  return mForm.get();
 }

@@ -35,6 +35,7 @@ public:
   void SetVisible(bool aVisible) override;
   bool IsVisible() const override;
   void Activate() override;
+  QWidget* Window() const override;
   bool AskLocation(QString& aAreaCode, QString& aCountryCode) override;
   bool AskReplicatorName(QString& aName) override;
   bool AskSynchronizationInfo(QString& aAutoUpdateFlags) override;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 class TCorvantiConfiguration2014;
 
 // What the application object tells the configuration form and asks of it. The application object
@@ -46,6 +48,8 @@ public:
   virtual bool IsVisible() const { return false; }
   // Brings the form to the front, restored from minimized.
   virtual void Activate() {}
+  // The form's window, over which the recognition wizard opens; none without a real form.
+  virtual QWidget* Window() const { return nullptr; }
 
   // The small dialogs opened for a recognition: in/out values; true when the user chose OK.
   virtual bool AskLocation(QString& aAreaCode, QString& aCountryCode)

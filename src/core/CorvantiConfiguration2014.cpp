@@ -25,6 +25,7 @@
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/ProcessPathCache.h"
 #include "servicelink/VESKApi.h"
+#include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,6 +129,8 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   // 10
   mSplashForm =
       std::make_unique<TCorvantiConfiguration2014SplashForm>(branding.FontRegular, branding.FontBold);
+  // 11
+  CreateWizardForm();
   // 12
   mSignInUsername.clear();
   mSignInPassword.clear();
@@ -184,6 +187,7 @@ TCorvantiConfiguration2014::~TCorvantiConfiguration2014()
   mMessageHandler.reset();
   mReplicatorList.clear();
   mTranslator.reset();
+  DestroyWizardForm();
   mSplashForm.reset();
   mScriptManager.reset();
   mExecuteScriptEvent = nullptr;
@@ -356,6 +360,7 @@ void TCorvantiConfiguration2014::ReloadScripts()
                                   QLatin1Char('/'),
                               mTranslator->LanguageId());
   mConfigurationForm->LanguageChanged();
+  mWizardForm->LanguageChanged();
 }
 
 void TCorvantiConfiguration2014::ClearSignInData()
@@ -464,6 +469,7 @@ void TCorvantiConfiguration2014::SecondTimerTick()
   mSecondTimer->stop();
   mSecondCounter = (mSecondCounter + 1) % 86400;
   mConfigurationForm->SecondTick();
+  mWizardForm->SecondTick();
   WatchVESK();
   if (mSecondCounter % 20 == 0)
     CheckToken();

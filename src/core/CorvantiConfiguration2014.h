@@ -18,6 +18,7 @@
 class QTimer;
 class TCorvanti2014LogForm;
 class TCorvantiConfiguration2014DatasourcePool;
+class TCorvantiConfiguration2014WizardForm;
 class TCorvantiConfiguration2014LoginForm;
 class TCorvantiConfiguration2014MessageHandler;
 class TCorvantiConfiguration2014SplashForm;
@@ -133,6 +134,10 @@ public:
   // Opens the script wizard for a new script (aScriptIndex < 0) of a recognition or of the
   // holder of unlinked scripts, or for one of a recognition's scripts, and stores the result.
   void OpenWizardFormScript(const QString& aReplicatorId, int aScriptIndex);
+  // "Add application" (no id) and the Configure actions of a recognition: the recognition wizard,
+  // shown modally; refused with a message while it is open.
+  void OpenWizardFormRecognition(const QString& aReplicatorId,
+                                 TCorvanti2014CommunicationCommandReplicatorInfoUpdateEnum aUpdateType);
   void IntegrationStateChanged(const QString& aReplicatorId);
   void SetLocalDatasourceSettings(const QString& aText);
 
@@ -145,6 +150,7 @@ public:
 
   // --- Data sources --------------------------------------------------------------------------
   TCorvantiConfiguration2014DatasourcePool& DatasourcePool() { return *mDatasourcePool; }
+  TCorvantiConfiguration2014WizardForm& WizardForm() { return *mWizardForm; }
   // The one-line description of a recognition's data source; "none" is a recognition without one.
   QString DatasourceSummary(const QString& aDatasourceType,
                             const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings) const;
@@ -286,6 +292,8 @@ private:
   QString ListUrl() const;
   QString SanitizedForLog(const QString& aText) const;
   void SetOutlookExporterState(bool aRun, bool aAutostart);
+  void CreateWizardForm();
+  void DestroyWizardForm();
   void SaveCredentials();
   void SaveTestCallFields();
   TCorvanti2014CommunicationIdentifierValueRecordArray LocalSourceSettings() const;
@@ -307,6 +315,7 @@ private:
   QString mMacroFolder;
   std::unique_ptr<TScriptManager> mScriptManager;
   std::unique_ptr<TCorvantiConfiguration2014SplashForm> mSplashForm;
+  std::unique_ptr<TCorvantiConfiguration2014WizardForm> mWizardForm;
   QString mSignInUsername;
   QString mSignInPassword;
   TCorvanti2014CommunicationEventGetTokenResultRecord mSignInResultRecord;
