@@ -96,6 +96,8 @@ protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
   void LayoutChanged() override;
 
+  // For a page that runs a request of its own kind (the ODBC test query runs as waiting for info).
+  void SetState(TDataSourceSettingsFrameStateEnum aState) { mState = aState; }
   void DatasourceClear() const;
   // The translated "Checking $Application", animated, at the left edge below the page's inputs.
   void ShowCheckingState();

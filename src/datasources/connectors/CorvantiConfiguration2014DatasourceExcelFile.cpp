@@ -1,6 +1,6 @@
 #include "datasources/connectors/CorvantiConfiguration2014DatasourceExcelFile.h"
 
-#include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsExcelFrame.h"
 
 QString TCorvantiConfiguration2014DatasourceExcelFile::Header() const
 {
@@ -20,7 +20,7 @@ QString TCorvantiConfiguration2014DatasourceExcelFile::Subheader() const
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceExcelFile::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsExcelFrame(aOwner, Header(), Identifier());
 }
 
 QString TCorvantiConfiguration2014DatasourceExcelFile::GetSummary(const TSettings& aSettings) const

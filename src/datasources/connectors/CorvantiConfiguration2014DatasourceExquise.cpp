@@ -1,6 +1,6 @@
 #include "datasources/connectors/CorvantiConfiguration2014DatasourceExquise.h"
 
-#include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsExquiseFrame.h"
 
 QString TCorvantiConfiguration2014DatasourceExquise::Header() const
 {
@@ -15,5 +15,5 @@ QString TCorvantiConfiguration2014DatasourceExquise::Identifier() const
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceExquise::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsExquiseFrame(aOwner, Header(), Identifier());
 }

@@ -1,6 +1,6 @@
 #include "datasources/connectors/CorvantiConfiguration2014DatasourceOdbc.h"
 
-#include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsOdbcFrame.h"
 
 QString TCorvantiConfiguration2014DatasourceOdbc::Header() const
 {
@@ -20,7 +20,7 @@ QString TCorvantiConfiguration2014DatasourceOdbc::Subheader() const
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceOdbc::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsOdbcFrame(aOwner, Header(), Identifier());
 }
 
 QString TCorvantiConfiguration2014DatasourceOdbc::GetSummary(const TSettings& aSettings) const

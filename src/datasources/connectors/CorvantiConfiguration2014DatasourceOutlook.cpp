@@ -1,6 +1,6 @@
 #include "datasources/connectors/CorvantiConfiguration2014DatasourceOutlook.h"
 
-#include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsOutlookFrame.h"
 
 QString TCorvantiConfiguration2014DatasourceOutlook::Header() const
 {
@@ -15,5 +15,5 @@ QString TCorvantiConfiguration2014DatasourceOutlook::Identifier() const
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceOutlook::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsOutlookFrame(aOwner, Header(), Identifier());
 }

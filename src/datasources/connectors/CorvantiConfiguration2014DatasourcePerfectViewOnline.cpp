@@ -1,6 +1,6 @@
 #include "datasources/connectors/CorvantiConfiguration2014DatasourcePerfectViewOnline.h"
 
-#include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsPerfectViewOnlineFrame.h"
 
 QString TCorvantiConfiguration2014DatasourcePerfectViewOnline::Header() const
 {
@@ -15,5 +15,5 @@ QString TCorvantiConfiguration2014DatasourcePerfectViewOnline::Identifier() cons
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourcePerfectViewOnline::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsPerfectViewOnlineFrame(aOwner, Header(), Identifier());
 }

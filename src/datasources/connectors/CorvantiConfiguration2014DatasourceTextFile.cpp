@@ -1,6 +1,6 @@
 #include "datasources/connectors/CorvantiConfiguration2014DatasourceTextFile.h"
 
-#include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsTextFileFrame.h"
 
 QString TCorvantiConfiguration2014DatasourceTextFile::Header() const
 {
@@ -20,7 +20,7 @@ QString TCorvantiConfiguration2014DatasourceTextFile::Subheader() const
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceTextFile::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsTextFileFrame(aOwner, Header(), Identifier());
 }
 
 QString TCorvantiConfiguration2014DatasourceTextFile::GetSummary(const TSettings& aSettings) const
