@@ -14,6 +14,10 @@ QString WriteContacts(const QString& aPath, bool aInlineStrings);
 QStringList ContactsHeader();
 QList<QStringList> ContactsRows();
 
+// The same sheets as an .xls workbook of the older binary kind (BIFF8 in a compound file), written
+// by a small writer of our own: no program on this computer writes that format.
+QString WriteContactsXls(const QString& aPath);
+
 // One sheet "Large": "Name", "Phone", "City" and aRows rows ("Contact 7", 31200000007, "City 7"),
 // strings inline as a program writing row by row saves them.
 QString WriteLarge(const QString& aPath, qint64 aRows);

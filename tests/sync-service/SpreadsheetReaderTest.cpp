@@ -125,6 +125,38 @@ TEST_F(SpreadsheetReaderTest, SheetsAreListedAsTablesAndChosenWithOrWithoutTheDo
   }
 }
 
+// The older binary workbook gives the same result shape: fields, rows, record count and sheets.
+TEST_F(SpreadsheetReaderTest, XlsWorkbookReadsLikeTheXlsx)
+{
+  const QString path = Path(QStringLiteral("contacts.xls"));
+  ASSERT_EQ(SpreadsheetFixtures::WriteContactsXls(path), QString());
+  TExcelFileReader reader;
+  const TDatasourcePreview preview = TDatasourcePreview::Read(reader, ExcelSettings(path), 50);
+  ASSERT_EQ(preview.Error, QString());
+  EXPECT_EQ(preview.FieldIdentifiers, SpreadsheetFixtures::ContactsHeader());
+  QList<QStringList> rows;
+  for (QStringList row : preview.Rows) {
+    row.resize(preview.FieldIdentifiers.size());
+    rows << row;
+  }
+  // FreeXL reports a boolean cell as the whole number it is stored as.
+  QList<QStringList> expected = SpreadsheetFixtures::ContactsRows();
+  expected[0][3] = QStringLiteral("1");
+  expected[1][3] = QStringLiteral("0");
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(preview.TotalRecords, 3);
+
+  QString json;
+  ASSERT_EQ(reader.Info(ExcelSettings(path), QStringLiteral("Sheets"), json), QString());
+  EXPECT_EQ(json, QStringLiteral("{\"Sheets\":[\"Contacts$\",\"Notes$\"]}"));
+  TExcelFileReader notesReader;
+  const TDatasourcePreview notes =
+      TDatasourcePreview::Read(notesReader, ExcelSettings(path, QStringLiteral("Notes$")), 50);
+  ASSERT_EQ(notes.Error, QString());
+  EXPECT_EQ(notes.FieldIdentifiers, QStringList{QStringLiteral("Remark")});
+  EXPECT_EQ(notes.Rows, QList<QStringList>{{QStringLiteral("nothing")}});
+}
+
 TEST_F(SpreadsheetReaderTest, FilesThatAreNoWorkbookGetAClearError)
 {
   const QString text = Path(QStringLiteral("contacts.xlsx"));
