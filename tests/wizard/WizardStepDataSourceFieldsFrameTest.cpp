@@ -2,6 +2,7 @@
 
 #include "ModalDialogs.h"
 #include "QtPrinters.h"
+#include "localization/CorvantiConfiguration2014Translator.h"
 #include "widgets/KeyPressPanel.h"
 #include "wizard/recognition/ListBoxNoScroll.h"
 #include "wizard/recognition/VirtualColumnConfigurationForm.h"
@@ -495,6 +496,45 @@ TEST(WizardStepDataSourceFieldsFrameTest, ColumnButtonsKeepFocusAndHoverInTheirT
   EXPECT_EQ(QColor(Qt::white), idle.pixelColor(1, 1));
   const QImage add = fixture.AddButton()->grab().toImage();
   EXPECT_EQ(fixture.Page->palette().color(QPalette::Window), add.pixelColor(0, 0));
+}
+
+TEST(WizardStepDataSourceFieldsFrameTest, DutchTextsThroughTheTranslator)
+{
+  constexpr int DutchLanguageId = 19;
+  TCorvantiConfiguration2014Translator translator;
+  translator.SetLanguageId(DutchLanguageId);
+  TPageFixture fixture;
+  fixture.Page->OnTranslate([&translator](const QString& aText) { return translator.Translate(aText); });
+  fixture.Page->Initialize();
+  EXPECT_EQ(QStringLiteral("Stel de herkenningsvelden in"), fixture.Page->Label_Header->text());
+  fixture.Edit(3)->setText(QStringLiteral("TELEPHONE"));
+  EXPECT_FALSE(fixture.Page->FieldsOK());
+  EXPECT_EQ(QStringLiteral("Veldnamen moeten uniek zijn. telephone komt meerdere keren voor"),
+            fixture.Page->Label_StopReason->text());
+  // The list shows translated type names; the record keeps the stored English one.
+  EXPECT_NE(QStringLiteral("Custom field"), fixture.Combo(2)->currentText());
+  EXPECT_EQ(QStringLiteral("Custom field"), fixture.Page->DatasourceFields().at(2).FieldType);
+
+  QString title;
+  QString hint;
+  WhenModalShown([&](QWidget* aModal) {
+    title = aModal->windowTitle();
+    for (QLabel* label : aModal->findChildren<QLabel*>())
+      if (label->text().startsWith(QLatin1String("Klik")))
+        hint = label->text();
+    bool cancelled = false;
+    for (QPushButton* button : aModal->findChildren<QPushButton*>())
+      if (button->text() == QLatin1String("Annuleren")) {
+        button->click();
+        cancelled = true;
+      }
+    if (!cancelled)
+      aModal->close(); // the checks below fail; the test does not hang
+  });
+  fixture.Page->AddVirtualColumn();
+  EXPECT_EQ(QStringLiteral("Stel uw kolom in"), title);
+  EXPECT_EQ(QStringLiteral("Klik op een herkenningsveld om het aan de kolomdefinitie toe te voegen"), hint);
+  EXPECT_EQ(4, fixture.Page->DatasourceFields().size());
 }
 
 TEST(VirtualColumnConfigurationFormTest, FieldClickReplacesTheSelectionAtTheCaret)
