@@ -1,5 +1,6 @@
 #include "VendorServer.h"
 
+#include "VendorConnectionQueue.h"
 #include "VendorContacts.h"
 
 #include "communication/JsonParser.h"
@@ -15,10 +16,18 @@
 
 #include <httplib.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <utility>
 
 namespace {
+
+// Enough workers that hundreds of silent connections leave room for real clients; each silent
+// one is dropped at the read deadline.
+constexpr std::size_t MaximumConnectionWorkers = 1024;
+constexpr time_t ReadDeadlineSeconds = 5;
+constexpr time_t WriteDeadlineSeconds = 10;
+constexpr time_t KeptConnectionSilenceSeconds = 5;
 
 const char* const JsonContentType = "application/json; charset=utf-8";
 
@@ -184,11 +193,22 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
     return contextError.isEmpty() ? QStringLiteral("cannot set up TLS") : contextError;
   mServer = std::move(server);
   mServer->set_payload_max_length(16 * 1024 * 1024);
+  // A worker per connection up to a ceiling, with deadlines for the handshake, each request and
+  // a kept connection's silence: connections that send nothing cannot keep others waiting.
+  mServer->new_task_queue = [] { return new TVendorConnectionQueue(MaximumConnectionWorkers); };
+  mServer->set_read_timeout(ReadDeadlineSeconds);
+  mServer->set_write_timeout(WriteDeadlineSeconds);
+  mServer->set_keep_alive_timeout(KeptConnectionSilenceSeconds);
   // Clients that keep their connection (tools, scripts) need not handshake every few requests.
   mServer->set_keep_alive_max_count(100);
   // Replies go out in several writes; without this a kept connection stalls on delayed ACKs.
   mServer->set_tcp_nodelay(true);
   InstallRoutes();
+  int listeningSocket = -1;
+  mServer->set_socket_options([&listeningSocket](socket_t aSocket) {
+    httplib::default_socket_options(aSocket);
+    listeningSocket = aSocket;
+  });
   const std::string address = aAddress.toStdString();
   if (aPort == 0)
     mPort = mServer->bind_to_any_port(address);
@@ -196,6 +216,11 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
     mPort = mServer->bind_to_port(address, aPort) ? aPort : -1;
   if (mPort <= 0)
     return QStringLiteral("cannot listen on %1:%2").arg(aAddress).arg(aPort);
+  // The library listens with a backlog of five: a few silent connections would fill it and new
+  // clients' connection requests would be dropped until it empties. Listening again on the bound
+  // socket only raises the backlog.
+  if (listeningSocket < 0 || ::listen(listeningSocket, SOMAXCONN) != 0)
+    return QStringLiteral("cannot raise the connection backlog on %1:%2").arg(aAddress).arg(mPort);
   return {};
 }
 

@@ -12,6 +12,12 @@
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <thread>
 #include <vector>
 
@@ -556,6 +562,60 @@ TEST_F(VendorServerTest, UnknownAddressesAndProductsAnswerJsonErrors)
     EXPECT_EQ(status, 404);
     EXPECT_FALSE(Text(Parse(body), u"Exception").isEmpty());
   }
+}
+
+// A loopback TCP connection that sends nothing; closed when the object goes.
+class TSilentConnection
+{
+public:
+  explicit TSilentConnection(int aPort) : mSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+  {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(aPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    mConnected = mSocket >= 0 &&
+                 ::connect(mSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~TSilentConnection()
+  {
+    if (mSocket >= 0)
+      ::close(mSocket);
+  }
+  TSilentConnection(const TSilentConnection&) = delete;
+  TSilentConnection& operator=(const TSilentConnection&) = delete;
+  bool Connected() const { return mConnected; }
+  // True when the server closed the connection within aMilliseconds.
+  bool ClosedByServerWithin(int aMilliseconds) const
+  {
+    pollfd entry{mSocket, POLLIN, 0};
+    if (::poll(&entry, 1, aMilliseconds) <= 0)
+      return false;
+    char byte = 0;
+    return ::recv(mSocket, &byte, 1, 0) <= 0;
+  }
+
+private:
+  int mSocket = -1;
+  bool mConnected = false;
+};
+
+TEST_F(VendorServerTest, SilentConnectionsDoNotKeepOthersWaitingAndAreDropped)
+{
+  std::vector<std::unique_ptr<TSilentConnection>> silent;
+  for (int index = 0; index < 200; ++index) {
+    silent.push_back(std::make_unique<TSilentConnection>(gServer->Port()));
+    ASSERT_TRUE(silent.back()->Connected()) << index;
+  }
+  // With the silent connections still open, a real client is answered well before its time-out.
+  const auto [status, body] =
+      HttpFailure([&] { NewClient().Get(gServer->Url() + QStringLiteral("no/such/path"), QString(), 5000); });
+  EXPECT_EQ(status, 404) << body.toStdString();
+  EXPECT_NO_THROW(SignIn(*gServer, gHarness->Password()));
+  // The server does not keep a silent connection: it drops it at its read deadline. (The first
+  // ones: the last may still wait in the kernel's accept backlog.)
+  EXPECT_TRUE(silent.at(0)->ClosedByServerWithin(30000));
+  EXPECT_TRUE(silent.at(1)->ClosedByServerWithin(30000));
 }
 
 TEST(VendorServerProgram, RefusesToServeWithoutCertificate)
