@@ -17,13 +17,32 @@ bool IsSecretMember(const QString& aName)
 
 void WriteValue(TJsonWriter& aWriter, const TJsonValue& aValue, bool aHideScalars);
 
+// The info request of the wizard carries the connector's settings beside the resource it asks for:
+// only the resource name is kept.
+void WriteInfoRequest(TJsonWriter& aWriter, const TJsonValue& aValue)
+{
+  aWriter.BeginObject();
+  for (const TJsonMember& member : aValue.Members()) {
+    aWriter.Key(member.Name);
+    WriteValue(aWriter, member.Value, member.Name != QLatin1String("Resource"));
+  }
+  aWriter.EndObject();
+}
+
 void WriteObject(TJsonWriter& aWriter, const TJsonValue& aValue, bool aHideScalars)
 {
+  // What the service answers to an info request can be a credential itself (a user key, a token
+  // traded for a password).
+  const bool infoAnswer = aValue.StringMember(u"Response") == QLatin1String("WizardGetInfoResponse");
   aWriter.BeginObject();
   for (const TJsonMember& member : aValue.Members()) {
     aWriter.Key(member.Name);
     if (IsSecretMember(member.Name) && !member.Value.IsObject() && !member.Value.IsArray())
       aWriter.String(HiddenValue);
+    else if (infoAnswer && member.Name == QLatin1String("Result"))
+      WriteValue(aWriter, member.Value, true);
+    else if (member.Name == QLatin1String("Request") && member.Value.IsObject() && !aHideScalars)
+      WriteInfoRequest(aWriter, member.Value);
     else
       WriteValue(aWriter, member.Value, aHideScalars || member.Name == QLatin1String("DatasourceSettings"));
   }

@@ -307,6 +307,13 @@ INSTANTIATE_TEST_SUITE_P(
             "SettingsAsText",
             R"({"command":"SetDatasourceSettingsLocal","Params":{"IntegrationGuid":"g","DatasourceSettings":"{\"pw\":\"x\"}"}})",
             R"({"command":"SetDatasourceSettingsLocal","Params":{"IntegrationGuid":"g","DatasourceSettings":"*"}})"},
+        TSanitizeCase{
+            "InfoRequestKeepsOnlyTheResource",
+            R"({"Command":"WizardGetInfo","Params":{"DatasourceType":"Redtail","Request":{"ApiKey":"k","PassWord":"p","Resource":"UserKey"}},"Id":"7"})",
+            R"({"Command":"WizardGetInfo","Params":{"DatasourceType":"Redtail","Request":{"ApiKey":"*","PassWord":"*","Resource":"UserKey"}},"Id":"7"})"},
+        TSanitizeCase{"InfoAnswerHidesItsResult",
+                      R"({"Response":"WizardGetInfoResponse","Id":"7","Result":"tok-1","Error":""})",
+                      R"({"Response":"WizardGetInfoResponse","Id":"7","Result":"*","Error":""})"},
         TSanitizeCase{"PasswordInMessage",
                       R"({"Command":"SignIn","Params":{"Username":"u","Password":"blob"}})",
                       R"({"Command":"SignIn","Params":{"Username":"u","Password":"*"}})"},

@@ -6,6 +6,7 @@
 
 #include "communication/JsonValue.h"
 #include "core/ConfigurationFormBinding.h"
+#include "core/LogForm.h"
 #include "core/LoginForm.h"
 #include "datasources/CorvantiConfiguration2014DatasourcePool.h"
 #include "mainwindow/ConfigurationForm.h"
@@ -68,6 +69,12 @@ protected:
   {
     mApplication.reset();
     mFolder.reset();
+  }
+
+  // A message of the local service as it arrives on the program's pipe, protected with the extra pass.
+  void Receive(const QString& aMessage)
+  {
+    mApplication->PipeReceivedData(TVESKApi::ProtectMessage(aMessage, mApplication->PipeExtraPass()));
   }
 
   void SignIn()
@@ -160,10 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DatasourceApplicationTest, WizardRequestsReachTheServiceEncipheredAndItsAnswersReachTheWizard)
 {
+  mApplication->ShowLogs();
   SignIn();
   mPipeSent.clear();
   mPipeSentEnciphered.clear();
-  const TSettings settings = {{QStringLiteral("Url"), QStringLiteral("https://x.zendesk.com")}};
+  const TSettings settings = {{QStringLiteral("Url"), QStringLiteral("https://x.zendesk.com")},
+                              {QStringLiteral("UserName"), QStringLiteral("ann")},
+                              {QStringLiteral("ApiKey"), QStringLiteral("key-4f1d-secret")}};
   mApplication->DatasourceRequestData(QStringLiteral("Zendesk"), QStringLiteral("101"), 50, settings);
   mApplication->DatasourceRequestInfo(QStringLiteral("Brightpearl"), QStringLiteral("102"),
                                       QStringLiteral("Domains"), settings);
@@ -173,9 +183,14 @@ TEST_F(DatasourceApplicationTest, WizardRequestsReachTheServiceEncipheredAndItsA
   EXPECT_EQ(mPipeSent[1], TVESKApi::GetInfoMessage(QStringLiteral("102"), QStringLiteral("Brightpearl"),
                                                    settings, QStringLiteral("Domains")));
   EXPECT_EQ(mPipeSentEnciphered, std::vector<bool>({true, true}));
+  // The request is logged, its settings are not.
+  ASSERT_NE(mApplication->LogForm(), nullptr);
+  const QString log = mApplication->LogForm()->Text();
+  EXPECT_TRUE(log.contains(QLatin1String("WizardGetData"))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QLatin1String("key-4f1d-secret"))) << log.toStdString();
 
   // Without a wizard waiting the answers are dropped; with one they reach it with their result.
-  mApplication->VESKApi().ProcessVESKMessage(
+  Receive(
       QStringLiteral(R"({"Response":"WizardGetDataResponse","Id":"100","Result":{"DatasourceRows":[]}})"));
   QStringList received;
   mApplication->OnDatasourceRequestDataResponse(
@@ -191,13 +206,17 @@ TEST_F(DatasourceApplicationTest, WizardRequestsReachTheServiceEncipheredAndItsA
         QStringLiteral("info ") + aId + QLatin1Char(' ') + aFailReason +
         (aResult != nullptr && aResult->Find(u"Result") != nullptr ? QStringLiteral(" result") : QString());
   });
-  mApplication->VESKApi().ProcessVESKMessage(QStringLiteral(
+  Receive(QStringLiteral(
       R"({"Response":"WizardGetDataResponse","Id":"101","Result":{"DatasourceFields":[],"DatasourceRows":[]}})"));
-  mApplication->VESKApi().ProcessVESKMessage(
-      QStringLiteral(R"({"Response":"WizardGetInfoResponse","Id":"102","Result":["eu1","use1"]})"));
-  mApplication->VESKApi().ProcessVESKMessage(
-      QStringLiteral(R"({"Response":"WizardGetDataResponse","Id":"103","Error":"Unauthorized"})"));
-  EXPECT_EQ(received, QStringList({"data 101  fields", "info 102  result", "data 103 Unauthorized"}));
+  Receive(QStringLiteral(R"({"Response":"WizardGetInfoResponse","Id":"102","Result":["eu1","use1"]})"));
+  Receive(QStringLiteral(R"({"Response":"WizardGetInfoResponse","Id":"104","Result":"uk-77aa-secret"})"));
+  Receive(QStringLiteral(R"({"Response":"WizardGetDataResponse","Id":"103","Error":"Unauthorized"})"));
+  EXPECT_EQ(received, QStringList({"data 101  fields", "info 102  result", "info 104  result",
+                                   "data 103 Unauthorized"}));
+  // The answers are logged as they arrive; a key the service hands back is not.
+  const QString receivedLog = mApplication->LogForm()->Text();
+  EXPECT_TRUE(receivedLog.contains(QLatin1String("WizardGetInfoResponse"))) << receivedLog.toStdString();
+  EXPECT_FALSE(receivedLog.contains(QLatin1String("uk-77aa-secret"))) << receivedLog.toStdString();
 }
 
 TEST_F(DatasourceApplicationTest, PoolAnswersTheWizardsQuestionsAboutConnectors)
