@@ -384,6 +384,52 @@ TEST(WizardStepDataSourceFieldsFrameTest, CancelledNewColumnChangesNothing)
   EXPECT_EQ(4, fixture.Page->PreviewRows().first().size());
 }
 
+TEST(WizardStepDataSourceFieldsFrameTest, RowsWiderThanTheFieldsKeepValuesInTheirColumns)
+{
+  // The source sent one value more than it named fields: the new column's value goes at the new
+  // column's index, and deleting the column gives the rows back as they were.
+  const TDatasourceFieldRecordArray fields = {Field(QStringLiteral("Phone"), QStringLiteral("p")),
+                                              Field(QStringLiteral("Name"), QStringLiteral("n"))};
+  const TPreviewRows rows = {
+      {QStringLiteral("0201234567"), QStringLiteral("Jansen"), QStringLiteral("extra")}};
+  TPageFixture fixture(rows, fields);
+  WhenModalShown([](QWidget* aModal) {
+    auto* form = qobject_cast<TCorvantiConfiguration2014VirtualColumnConfigurationForm*>(aModal);
+    ASSERT_NE(nullptr, form);
+    form->Edit_Definition->setText(QStringLiteral("$RIGHT(Name,3)"));
+    form->accept();
+  });
+  fixture.Page->AddVirtualColumn();
+  ASSERT_EQ(3, fixture.Columns().size());
+  EXPECT_EQ((QStringList{QStringLiteral("0201234567"), QStringLiteral("Jansen"), QStringLiteral("sen"),
+                         QStringLiteral("extra")}),
+            fixture.Page->PreviewRows().first());
+  EXPECT_EQ(QStringList{QStringLiteral("sen")}, fixture.Samples(2));
+  EXPECT_EQ(QStringLiteral("My Column Name"), fixture.Page->DatasourceFields().at(2).FieldLabel);
+
+  fixture.Page->DeleteVirtualColumn(2);
+  EXPECT_EQ(rows, fixture.Page->PreviewRows());
+  // Source columns cannot be deleted.
+  fixture.Page->DeleteVirtualColumn(0);
+  EXPECT_EQ(2, fixture.Page->DatasourceFields().size());
+}
+
+TEST(WizardStepDataSourceFieldsFrameTest, PageFreedWhileTheColumnDialogIsOpen)
+{
+  // A wizard may drop its pages at any time; an open column dialog goes with the page.
+  TPageFixture fixture;
+  bool shown = false;
+  WhenModalShown([&](QWidget*) {
+    shown = true;
+    fixture.Page.reset();
+  });
+  TWizardStepDataSourceFieldsFrame* page = fixture.Page.get();
+  page->AddVirtualColumn();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(nullptr, fixture.Page);
+  EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+}
+
 TEST(WizardStepDataSourceFieldsFrameTest, StoredVirtualColumnsAreComputedOnLoad)
 {
   TDatasourceFieldRecordArray fields = SampleFields();
