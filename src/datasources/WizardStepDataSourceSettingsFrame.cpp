@@ -275,14 +275,21 @@ void TWizardStepDataSourceSettingsFrame::Image_HelpPdfClick()
 {
   if (mHelpPdf.isEmpty())
     return;
+  // A click that does nothing would leave the user guessing: the state line says why.
   const QString path = HelpPdfPath();
-  if (!QFileInfo::exists(path))
-    return;
-  if (mShellOpenEvent) {
-    mShellOpenEvent(path);
+  const QString failed = Translate(QStringLiteral("The manual could not be opened")) + QLatin1Char('\n');
+  if (!QFileInfo::exists(path)) {
+    ShowState(failed + Translate(QStringLiteral("The file does not exist:")) + QLatin1Char(' ') +
+                  QDir::toNativeSeparators(path),
+              false);
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  const bool opened =
+      mShellOpenEvent ? mShellOpenEvent(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!opened)
+    ShowState(failed + Translate(QStringLiteral("No program on this computer can open it:")) +
+                  QLatin1Char(' ') + QDir::toNativeSeparators(path),
+              false);
 }
 
 bool TWizardStepDataSourceSettingsFrame::eventFilter(QObject* aWatched, QEvent* aEvent)

@@ -257,14 +257,15 @@ TEST_F(SettingsFrameTest, HelpDocumentComesFromThePresetElseTheConnectorElseTheI
   }
 }
 
-TEST_F(SettingsFrameTest, HelpImageOpensTheDocumentBesideTheProgramOnlyWhenItExists)
+TEST_F(SettingsFrameTest, HelpImageOpensTheDocumentBesideTheProgramOrSaysWhyItCannot)
 {
   const QString name =
       QStringLiteral("help-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".pdf");
   QStringList opened;
-  mFrame.OnShellOpen([&opened](const QString& aPath) {
+  bool openerTakesIt = true;
+  mFrame.OnShellOpen([&](const QString& aPath) {
     opened += aPath;
-    return true;
+    return openerTakesIt;
   });
   mFrame.OnGetApplicationDatasourceHelpPdf([&name] { return name; });
   mFrame.Initialize();
@@ -273,16 +274,26 @@ TEST_F(SettingsFrameTest, HelpImageOpensTheDocumentBesideTheProgramOnlyWhenItExi
   EXPECT_EQ(mFrame.HelpPdfPath(), path);
 
   mFrame.Image_HelpPdfClick();
-  EXPECT_TRUE(opened.isEmpty()); // not there (yet)
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(mFrame.StateText(),
+            QStringLiteral("The manual could not be opened\nThe file does not exist: ") + path);
 
   QDir().mkpath(QFileInfo(path).path());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("%PDF-1.4\n");
   file.close();
+  mFrame.ShowState(QString(), false);
+  mFrame.Image_HelpPdfClick();
+  EXPECT_EQ(opened, QStringList({path}));
+  EXPECT_EQ(mFrame.StateText(), QString());
+
+  openerTakesIt = false;
   mFrame.Image_HelpPdfClick();
   QFile::remove(path);
-  EXPECT_EQ(opened, QStringList({path}));
+  EXPECT_EQ(mFrame.StateText(),
+            QStringLiteral("The manual could not be opened\nNo program on this computer can open it: ") +
+                path);
 }
 
 } // namespace
