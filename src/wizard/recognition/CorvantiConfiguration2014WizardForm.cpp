@@ -2,6 +2,7 @@
 
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 #include "wizard/ApplicationPresets.h"
+#include "wizard/recognition/NotificationTemplateText.h"
 #include "wizard/recognition/WizardStepApplicationDataSourceFrame.h"
 #include "wizard/recognition/WizardStepApplicationFrame.h"
 #include "wizard/recognition/WizardStepClientNotificationFrame.h"
@@ -45,10 +46,15 @@ bool FieldIsUsed(const TCorvanti2014CommunicationReplicatorDatasourceFieldRecord
   if (!aField.FieldDefinition.isEmpty())
     return true;
   const QString placeholder = QStringLiteral("$(") + aField.FieldLabel + QLatin1Char(')');
-  if (ContainsIgnoringCase(aRecord.NotificationTemplate.Header, placeholder))
+  // The client notification page writes ")" and "\" of a label escaped ("$(Total (net\))").
+  const QString templatePlaceholder = RecognitionFieldPlaceholder(aField.FieldLabel);
+  const auto inTemplateLine = [&](const QString& aLine) {
+    return ContainsIgnoringCase(aLine, placeholder) || ContainsIgnoringCase(aLine, templatePlaceholder);
+  };
+  if (inTemplateLine(aRecord.NotificationTemplate.Header))
     return true;
   for (const QString& line : aRecord.NotificationTemplate.Body)
-    if (ContainsIgnoringCase(line, placeholder))
+    if (inTemplateLine(line))
       return true;
   for (const TCorvanti2014CommunicationReplicatorScriptRecord& script : aRecord.Scripts) {
     if (ContainsIgnoringCase(script.ApplicationExePath, placeholder) ||
