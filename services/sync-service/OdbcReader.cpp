@@ -102,7 +102,7 @@ QString TOdbcReader::Diagnostics(SQLSMALLINT aHandleType, SQLHANDLE aHandle) con
   return messages.join(QLatin1Char(' ')).trimmed();
 }
 
-QString TOdbcReader::Connect(const QString& aConnectionString)
+QString TOdbcReader::Connect(const QString& aConnectionString, bool aRollBack)
 {
   Disconnect();
   if (aConnectionString.trimmed().isEmpty())
@@ -128,8 +128,11 @@ QString TOdbcReader::Connect(const QString& aConnectionString)
            (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
   }
   mConnected = true;
-  // Whatever a query changes stays inside a transaction that is never committed.
-  SQLSetConnectAttr(mConnection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  // Whatever the user's query changes stays inside a transaction that is never committed. Our own
+  // statements only read and run without one: some drivers gather a whole result before the first
+  // row inside a transaction, which would make a preview of a large table cost the whole table.
+  if (aRollBack)
+    SQLSetConnectAttr(mConnection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   return QString();
 }
 
@@ -261,7 +264,10 @@ QString TOdbcReader::Open(const TCorvanti2014CommunicationIdentifierValueRecordA
 {
   mDescription = {};
   mPosition = 0;
-  QString error = Connect(GetIdentifierValue(aSettings, QStringLiteral("connectionstring")).toString());
+  const bool userQuery =
+      !GetIdentifierValue(aSettings, QStringLiteral("query")).toString().trimmed().isEmpty();
+  QString error =
+      Connect(GetIdentifierValue(aSettings, QStringLiteral("connectionstring")).toString(), userQuery);
   if (!error.isEmpty())
     return error;
   QString countStatement;
@@ -280,6 +286,11 @@ QString TOdbcReader::Read(const TRowEvent& aRowEvent)
     return QStringLiteral("No ODBC selected");
   mPosition = 0;
   TStatement statement(mConnection);
+  // A forward-only cursor lets the driver hand over rows as it steps through them rather than
+  // gather the whole result first.
+  if (statement.Handle() != SQL_NULL_HSTMT)
+    SQLSetStmtAttr(statement.Handle(), SQL_ATTR_CURSOR_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
   std::vector<SQLWCHAR> text = Wide(mStatement);
   if (statement.Handle() == SQL_NULL_HSTMT ||
       !Succeeded(SQLExecDirectW(statement.Handle(), text.data(), SQL_NTS)))
@@ -323,7 +334,8 @@ QString TOdbcReader::Info(const TCorvanti2014CommunicationIdentifierValueRecordA
 {
   if (aResource != QLatin1String("tables"))
     return TDatasourceReader::Info(aSettings, aResource, aResultJson);
-  QString error = Connect(GetIdentifierValue(aSettings, QStringLiteral("connectionstring")).toString());
+  QString error =
+      Connect(GetIdentifierValue(aSettings, QStringLiteral("connectionstring")).toString(), false);
   if (!error.isEmpty())
     return error;
   const QString defaultDatabase = CurrentDatabase();

@@ -12,7 +12,8 @@
 // driver's catalog and quoted as identifiers, never pasted into SQL. A query is run as the user
 // wrote it, since running it is the point; it runs only here, in the reader process with the
 // user's rights, on a connection asked to be read-only whose transaction is rolled back at the end,
-// so nothing it might change is kept. Its resource "tables" lists the tables of the database.
+// so nothing it might change is kept; a table is read on a read-only connection without one. Its resource
+// "tables" lists the tables of the database.
 class TOdbcReader : public TDatasourceReader
 {
 public:
@@ -43,7 +44,8 @@ private:
     QString DisplayName() const { return Schema.isEmpty() ? Name : Schema + QLatin1Char('.') + Name; }
   };
 
-  QString Connect(const QString& aConnectionString);
+  // aRollBack: run in a transaction that is rolled back at the end (for the user's own query).
+  QString Connect(const QString& aConnectionString, bool aRollBack);
   void Disconnect();
   QString CurrentDatabase();
   QString ListTables(QList<TTable>& aTables);
