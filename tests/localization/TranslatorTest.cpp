@@ -71,7 +71,7 @@ TEST(Translator, BuiltInDutchTableIsComplete)
   EXPECT_EQ(translator.Table(9), nullptr);
   const TTranslationTable* dutch = translator.Table(19);
   ASSERT_NE(dutch, nullptr);
-  EXPECT_EQ(dutch->Count(), 379); // 380 lines, "Updating database" twice
+  EXPECT_EQ(dutch->Count(), 391); // 392 lines, "Updating database" twice
   ASSERT_NE(dutch->Find("Updating database"), nullptr);
   EXPECT_EQ(*dutch->Find("Updating database"), "Database bijwerken"); // the later line wins
 
@@ -81,7 +81,7 @@ TEST(Translator, BuiltInDutchTableIsComplete)
   const QByteArray bytes = resource.readAll();
   EXPECT_TRUE(bytes.startsWith("//translations\r\n"));
   const QList<QByteArray> lines = bytes.split('\n');
-  EXPECT_EQ(lines.size(), 382); // the comment, 380 entries, and nothing after the last line end
+  EXPECT_EQ(lines.size(), 394); // the comment, 392 entries, and nothing after the last line end
   for (qsizetype index = 0; index + 1 < lines.size(); ++index) {
     const QByteArray& line = lines.at(index);
     EXPECT_TRUE(line.endsWith('\r')) << index;
