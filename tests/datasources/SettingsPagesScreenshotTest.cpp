@@ -5,6 +5,9 @@
 
 #include "QtPrinters.h"
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "localization/CorvantiConfiguration2014Translator.h"
+
+#include <QAbstractButton>
 
 #include <QDir>
 #include <QImage>
@@ -48,6 +51,46 @@ protected:
   QString mFolder;
   TCorvantiConfiguration2014DatasourcePool mPool;
 };
+
+class SettingsPagesTextTest : public SettingsPagesScreenshotTest, public ::testing::WithParamInterface<int>
+{
+};
+
+// In English and in Dutch, no label or box caption of a page is cut off.
+TEST_P(SettingsPagesTextTest, EveryCaptionFitsItsControl)
+{
+  TCorvantiConfiguration2014Translator translator;
+  translator.SetLanguageId(GetParam());
+  for (int index = 0; index < mPool.DatasourceTypeCount(); ++index) {
+    const QString identifier = mPool.GetDatasourceTypeIdentifier(index);
+    std::unique_ptr<TWizardStepDataSourceSettingsFrame> page(
+        mPool.CreateWizardStepFrame(identifier, nullptr));
+    page->OnTranslate([&translator](const QString& aText) { return translator.Translate(aText); });
+    page->Initialize();
+    page->resize(PageSize);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+      if (label->isHidden() || label->wordWrap() || label->text().isEmpty())
+        continue;
+      EXPECT_LE(label->sizeHint().width(), label->width())
+          << identifier.toStdString() << ": " << label->objectName().toStdString() << " \""
+          << label->text().toStdString() << "\"";
+    }
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+      if (button->isHidden() || button->text().isEmpty())
+        continue;
+      EXPECT_LE(button->sizeHint().width(), button->width())
+          << identifier.toStdString() << ": " << button->objectName().toStdString() << " \""
+          << button->text().toStdString() << "\"";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsPagesTextTest, ::testing::Values(9, 19),
+                         [](const ::testing::TestParamInfo<int>& aInfo) {
+                           return aInfo.param == 19 ? std::string("Dutch") : std::string("English");
+                         });
 
 TEST_F(SettingsPagesScreenshotTest, EveryCataloguePageKeepsItsControlsOnThePageAndApart)
 {

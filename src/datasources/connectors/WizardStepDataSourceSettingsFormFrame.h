@@ -44,7 +44,7 @@ public:
   static constexpr int FirstRowTop = 48;
   static constexpr int RowHeight = 28;
   static constexpr int LabelLeft = 12;
-  static constexpr int InputLeft = 180;
+  static constexpr int InputLeft = 240;
   static constexpr int InputWidth = 320;
 
   TWizardStepDataSourceSettingsFormFrame(QWidget* aOwner, const QString& aDatasourceHeader,
