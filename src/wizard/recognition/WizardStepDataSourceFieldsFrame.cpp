@@ -5,6 +5,7 @@
 #include "widgets/KeyPressPanel.h"
 #include "wizard/recognition/DatasourceFieldChecks.h"
 #include "wizard/recognition/ListBoxNoScroll.h"
+#include "wizard/recognition/RecognitionWizardImages.h"
 #include "wizard/recognition/VirtualColumnConfigurationForm.h"
 
 #include <QComboBox>
@@ -56,6 +57,12 @@ QString WithoutClosingBrackets(QString aLabel)
 }
 
 } // namespace
+
+// The icons of the column buttons; the delete mark is the one the scripts page shows too.
+static QPixmap ColumnImage(const QString& aName)
+{
+  return QPixmap(QStringLiteral(":/wizard/recognition/") + aName);
+}
 
 // The resources of a static library are registered by name, outside any namespace.
 static void InitializeResources()
@@ -267,20 +274,19 @@ void TWizardStepDataSourceFieldsFrame::BuildColumns()
     column.List->setObjectName(QStringLiteral("ListBox_Samples"));
 
     if (IsVirtualColumn(field)) {
-      column.DeleteButton =
-          CreateColumnButton(column.Panel, QStringLiteral("DELETE_16X16"), QPoint(DeleteButtonX, 0), false,
-                             [this, i] { DeleteVirtualColumn(i); });
+      column.DeleteButton = CreateColumnButton(column.Panel, DeleteImage16(), QPoint(DeleteButtonX, 0), false,
+                                               [this, i] { DeleteVirtualColumn(i); });
       column.DeleteButton->setObjectName(QStringLiteral("Panel_DeleteColumn"));
       column.ConfigureButton =
-          CreateColumnButton(column.Panel, QStringLiteral("CONFIGURE_16X16"), QPoint(ConfigureButtonX, 0),
-                             false, [this, i] { ConfigureVirtualColumn(i); });
+          CreateColumnButton(column.Panel, ColumnImage(QStringLiteral("CONFIGURE_16X16")),
+                             QPoint(ConfigureButtonX, 0), false, [this, i] { ConfigureVirtualColumn(i); });
       column.ConfigureButton->setObjectName(QStringLiteral("Panel_ConfigureColumn"));
     }
     mColumns.append(column);
     RefreshSampleList(i);
   }
 
-  mAddButton = CreateColumnButton(Panel_FieldsInner, QStringLiteral("ADD_16X16"),
+  mAddButton = CreateColumnButton(Panel_FieldsInner, ColumnImage(QStringLiteral("ADD_16X16")),
                                   QPoint(fieldCount * ColumnWidth + AddButtonOffset, AddButtonOffset), true,
                                   [this] { AddVirtualColumn(); });
   mAddButton->setObjectName(QStringLiteral("Panel_AddColumn"));
@@ -370,7 +376,7 @@ void TWizardStepDataSourceFieldsFrame::SetScrollPosition(int aPosition)
   ScrollBar_Fields->setValue(aPosition);
 }
 
-TKeyPressPanel* TWizardStepDataSourceFieldsFrame::CreateColumnButton(QWidget* aParent, const QString& aImage,
+TKeyPressPanel* TWizardStepDataSourceFieldsFrame::CreateColumnButton(QWidget* aParent, const QPixmap& aIcon,
                                                                      const QPoint& aPosition,
                                                                      bool aPageColoured,
                                                                      std::function<void()> aAction)
@@ -394,8 +400,7 @@ TKeyPressPanel* TWizardStepDataSourceFieldsFrame::CreateColumnButton(QWidget* aP
       [](TKeyPressPanel* aButton) { SetHighlightBit(aButton, HighlightFocus, aButton->hasFocus()); });
   button->OnMouseEnter([](TKeyPressPanel* aButton) { SetHighlightBit(aButton, HighlightHover, true); });
   button->OnMouseLeave([](TKeyPressPanel* aButton) { SetHighlightBit(aButton, HighlightHover, false); });
-  const QPixmap icon(QStringLiteral(":/wizard/recognition/") + aImage);
-  button->OnPaint([icon, aPageColoured](TKeyPressPanel* aButton, QPainter& aCanvas) {
+  button->OnPaint([icon = aIcon, aPageColoured](TKeyPressPanel* aButton, QPainter& aCanvas) {
     const QRect frame = aButton->rect().adjusted(0, 0, -1, -1);
     const bool focused = (aButton->Tag() & HighlightFocus) != 0;
     const bool hovered = (aButton->Tag() & HighlightHover) != 0;

@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QScrollBar;
 class TKeyPressPanel;
 class TListBoxNoScroll;
@@ -96,7 +97,7 @@ private:
   void RefreshSampleList(int aColumn);
   void UpdateScrolling();
   void LayoutColumns();
-  TKeyPressPanel* CreateColumnButton(QWidget* aParent, const QString& aImage, const QPoint& aPosition,
+  TKeyPressPanel* CreateColumnButton(QWidget* aParent, const QPixmap& aIcon, const QPoint& aPosition,
                                      bool aPageColoured, std::function<void()> aAction);
   TCorvantiConfiguration2014VirtualColumnConfigurationForm* CreateColumnForm();
   QString GetAreaCode() const { return mGetAreaCodeEvent ? mGetAreaCodeEvent() : QString(); }
