@@ -248,7 +248,9 @@ public:
   }
 
   static QString CreateRecognition(const QString& aName,
-                                   const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings)
+                                   const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
+                                   const QString& aDatasourceType = QStringLiteral("csv/text file"),
+                                   bool aNameAndPhoneOnly = false)
   {
     TCorvanti2014CommunicationCommandIntegrationCreateRecord create;
     create.UserGuid = gHarness->UserGuid();
@@ -259,7 +261,7 @@ public:
     settings.ApplicationName = aName;
     settings.NumberSettings = {{QStringLiteral("CountryCode"), QStringLiteral("31")},
                                {QStringLiteral("AreaCode"), QStringLiteral("20")}};
-    settings.DatasourceType = QStringLiteral("csv/text file");
+    settings.DatasourceType = aDatasourceType;
     settings.DatasourceSettings = aSettings;
     const auto field = [](const char* aLabel, const char* aType, bool aDisabled = false) {
       TCorvanti2014CommunicationReplicatorDatasourceFieldRecord record;
@@ -270,6 +272,8 @@ public:
     };
     settings.DatasourceFields = {field("Name", "Name"), field("Phone", "Phone number"),
                                  field("Mobile", "Phone number"), field("Email", "Email", true)};
+    if (aNameAndPhoneOnly)
+      settings.DatasourceFields = {field("Name", "Name"), field("Phone", "Phone number")};
     settings.AutoUpdateFlags = QStringLiteral("day");
     settings.Enabled = true;
     TWebapiClient2018 client(gHarness->Pins());
@@ -703,6 +707,30 @@ TEST_F(SyncServiceTest, CheckSchedulerUploadsEveryNormalizedNumberAndReportsProg
         << gTool->Received.at(index).toStdString() << "\n"
         << gTool->Received.mid(before - 3).join(QLatin1Char('\n')).toStdString() << "\n"
         << ServiceLog().toStdString();
+}
+
+// A scheduled synchronization reads a workbook through the same reader as the wizard's preview.
+TEST_F(SyncServiceTest, WorkbookRecognitionSynchronizesEveryRow)
+{
+  EnsureSignedIn();
+  const QString path = QDir(gFolder->path()).filePath(QStringLiteral("contacts-2000.xlsx"));
+  ASSERT_EQ(SpreadsheetFixtures::WriteLarge(path, 2000), QString());
+  const QString id = CreateRecognition(QStringLiteral("Workbook 2000"), {{QStringLiteral("File"), path}},
+                                       QStringLiteral("excel"), true);
+  ASSERT_FALSE(id.isEmpty());
+  const TProgressSeen seen = SynchronizeAndFollow(id);
+  ASSERT_FALSE(seen.States.isEmpty());
+  EXPECT_EQ(seen.States.last(), QStringLiteral("Completed/Completed")) << seen.FailReason.toStdString();
+  EXPECT_EQ(seen.CompletedRecords, 2000);
+  qint64 recordCount = -1;
+  const QHash<QString, TJsonValue> stored = StoredContacts(id, &recordCount);
+  EXPECT_EQ(recordCount, 2000);
+  ASSERT_FALSE(stored.isEmpty());
+  bool found = false;
+  for (const TJsonValue& fields : stored)
+    found = found || (fields.Find(u"Name") != nullptr &&
+                      fields.Find(u"Name")->Text() == QLatin1String("Contact 1999"));
+  EXPECT_TRUE(found) << "the last row of the sheet was not uploaded";
 }
 
 // The list's dates mean the same to the server and the service in any zone: an hourly recognition
