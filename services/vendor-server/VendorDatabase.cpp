@@ -145,13 +145,14 @@ QString TVendorDatabase::Open(const QString& aPath)
     return QStringLiteral("cannot open the database %1: %2")
         .arg(aPath, QString::fromUtf8(sqlite3_errmsg(mDatabase)));
   sqlite3_busy_timeout(mDatabase, 5000);
-  return Execute(
+  QString error = Execute(
       "PRAGMA journal_mode=WAL;"
       "CREATE TABLE IF NOT EXISTS tenants(guid TEXT PRIMARY KEY, name TEXT NOT NULL, "
       "  api_settings TEXT NOT NULL DEFAULT '');"
       "CREATE TABLE IF NOT EXISTS users(guid TEXT PRIMARY KEY, tenant_guid TEXT NOT NULL "
       "  REFERENCES tenants(guid), username TEXT NOT NULL UNIQUE COLLATE NOCASE, email TEXT NOT NULL, "
-      "  salt BLOB NOT NULL, password_hash BLOB NOT NULL, iterations INTEGER NOT NULL);"
+      "  salt BLOB NOT NULL, password_hash BLOB NOT NULL, iterations INTEGER NOT NULL, "
+      "  disabled INTEGER NOT NULL DEFAULT 0);"
       "CREATE TABLE IF NOT EXISTS tokens(token_digest TEXT PRIMARY KEY, user_guid TEXT NOT NULL, "
       "  expires_utc INTEGER NOT NULL);"
       "CREATE TABLE IF NOT EXISTS integrations(guid TEXT NOT NULL, tenant_guid TEXT NOT NULL, "
@@ -167,6 +168,77 @@ QString TVendorDatabase::Open(const QString& aPath)
       "CREATE TABLE IF NOT EXISTS products(product TEXT NOT NULL COLLATE NOCASE, application TEXT NOT NULL "
       "  COLLATE NOCASE, current_version TEXT NOT NULL, update_link TEXT NOT NULL DEFAULT '', "
       "  beta_versions TEXT NOT NULL DEFAULT '', PRIMARY KEY(product, application));");
+  if (!error.isEmpty())
+    return error;
+  // Files made before users could be disabled lack the column.
+  TStatement columns(mDatabase, "SELECT 1 FROM pragma_table_info('users') WHERE name = 'disabled'");
+  if (columns.Step() != SQLITE_ROW)
+    error = Execute("ALTER TABLE users ADD COLUMN disabled INTEGER NOT NULL DEFAULT 0");
+  return error;
+}
+
+QString TVendorDatabase::TenantGuidByName(const QString& aName, QString& aError)
+{
+  const std::lock_guard<std::mutex> lock(mMutex);
+  TStatement statement(mDatabase, "SELECT guid FROM tenants WHERE name = ? ORDER BY rowid");
+  statement.Bind(aName);
+  const int first = statement.Step();
+  if (first == SQLITE_DONE) {
+    aError = QStringLiteral("no tenant is named %1").arg(aName);
+    return {};
+  }
+  if (first != SQLITE_ROW) {
+    aError = QStringLiteral("cannot read the tenants: %1").arg(QString::fromUtf8(sqlite3_errmsg(mDatabase)));
+    return {};
+  }
+  const QString guid = statement.Text(0);
+  if (statement.Step() == SQLITE_ROW) {
+    aError = QStringLiteral("more than one tenant is named %1").arg(aName);
+    return {};
+  }
+  return guid;
+}
+
+QString TVendorDatabase::SetPassword(const QString& aUserName, const QString& aPassword)
+{
+  QByteArray salt(SaltBytes, '\0');
+  RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), SaltBytes);
+  const QByteArray hash = DerivePasswordHash(aPassword, salt, PasswordIterations);
+  if (hash.isEmpty())
+    return QStringLiteral("cannot derive the password hash");
+  const std::lock_guard<std::mutex> lock(mMutex);
+  TStatement statement(mDatabase,
+                       "UPDATE users SET salt = ?, password_hash = ?, iterations = ? WHERE username = ?");
+  if (!statement.Bind(salt).Bind(hash).Bind(static_cast<std::int64_t>(PasswordIterations)).Bind(aUserName).Run())
+    return QStringLiteral("cannot store the password: %1").arg(QString::fromUtf8(sqlite3_errmsg(mDatabase)));
+  if (sqlite3_changes(mDatabase) != 1)
+    return QStringLiteral("no user is named %1").arg(aUserName);
+  return {};
+}
+
+QString TVendorDatabase::DisableUser(const QString& aUserName)
+{
+  const std::lock_guard<std::mutex> lock(mMutex);
+  if (!Execute("BEGIN IMMEDIATE").isEmpty())
+    return QStringLiteral("cannot change the users: %1").arg(QString::fromUtf8(sqlite3_errmsg(mDatabase)));
+  TStatement disable(mDatabase, "UPDATE users SET disabled = 1 WHERE username = ?");
+  if (!disable.Bind(aUserName).Run()) {
+    const QString error = QString::fromUtf8(sqlite3_errmsg(mDatabase));
+    Execute("ROLLBACK");
+    return QStringLiteral("cannot disable the user: %1").arg(error);
+  }
+  if (sqlite3_changes(mDatabase) != 1) {
+    Execute("ROLLBACK");
+    return QStringLiteral("no user is named %1").arg(aUserName);
+  }
+  TStatement forget(mDatabase,
+                    "DELETE FROM tokens WHERE user_guid IN (SELECT guid FROM users WHERE username = ?)");
+  if (!forget.Bind(aUserName).Run()) {
+    const QString error = QString::fromUtf8(sqlite3_errmsg(mDatabase));
+    Execute("ROLLBACK");
+    return QStringLiteral("cannot withdraw the user's tokens: %1").arg(error);
+  }
+  return Execute("COMMIT");
 }
 
 QString TVendorDatabase::NewGuid()
@@ -243,7 +315,7 @@ std::optional<TVendorDatabase::TUser> TVendorDatabase::Authenticate(const QStrin
                          "SELECT users.guid, users.tenant_guid, tenants.name, users.username, users.email, "
                          "tenants.api_settings, users.salt, users.password_hash, users.iterations "
                          "FROM users JOIN tenants ON tenants.guid = users.tenant_guid "
-                         "WHERE users.username = ?");
+                         "WHERE users.username = ? AND users.disabled = 0");
     if (statement.Bind(aUserName).Step() != SQLITE_ROW)
       return std::nullopt;
     user = {statement.Text(0), statement.Text(1), statement.Text(2),
@@ -280,7 +352,8 @@ TVendorDatabase::TTokenCheck TVendorDatabase::CheckToken(const QString& aToken, 
                        "SELECT users.guid, users.tenant_guid, tenants.name, users.username, users.email, "
                        "tenants.api_settings, tokens.expires_utc FROM tokens "
                        "JOIN users ON users.guid = tokens.user_guid "
-                       "JOIN tenants ON tenants.guid = users.tenant_guid WHERE tokens.token_digest = ?");
+                       "JOIN tenants ON tenants.guid = users.tenant_guid "
+                       "WHERE tokens.token_digest = ? AND users.disabled = 0");
   if (statement.Bind(TokenDigest(aToken)).Step() != SQLITE_ROW)
     return check;
   check.User = {statement.Text(0), statement.Text(1), statement.Text(2),

@@ -57,6 +57,13 @@ public:
   QString AddUser(const QString& aTenantGuid, const QString& aUserName, const QString& aEmail,
                   const QString& aPassword, QString& aUserGuid);
   QString SetProduct(const TProduct& aProduct);
+  // The guid of the tenant of that name; empty when there is none (aError says why when it failed).
+  QString TenantGuidByName(const QString& aName, QString& aError);
+  // A new salted hash for the user (by user name, which is the e-mail address of accounts added
+  // from the command line); tokens issued before stay valid.
+  QString SetPassword(const QString& aUserName, const QString& aPassword);
+  // The user can no longer sign in, and its tokens are forgotten.
+  QString DisableUser(const QString& aUserName);
 
   std::optional<TUser> Authenticate(const QString& aUserName, const QString& aPassword);
   // A new random token for the user; returns the token text (never stored as such).

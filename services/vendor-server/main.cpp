@@ -3,6 +3,12 @@
 //   corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]
 //                                [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]
 //   corvanti-vendor-server certificates --out DIR
+//   corvanti-vendor-server tenant add --db FILE NAME
+//   corvanti-vendor-server user add --db FILE --tenant NAME [--password-stdin] EMAIL
+//   corvanti-vendor-server user passwd --db FILE [--password-stdin] EMAIL
+//   corvanti-vendor-server user disable --db FILE EMAIL
+//   corvanti-vendor-server product set-version --db FILE [--application NAME] [--update-link URL]
+//                                              PRODUCT VERSION
 #include "VendorCertificates.h"
 #include "VendorDatabase.h"
 #include "VendorServer.h"
@@ -10,8 +16,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <openssl/crypto.h>
+
 #include <csignal>
 #include <cstdio>
+#include <iostream>
+#include <string>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -31,10 +41,20 @@ const char* const UsageText =
     "  corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]\n"
     "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
     "  corvanti-vendor-server certificates --out DIR\n"
+    "  corvanti-vendor-server tenant add --db FILE NAME\n"
+    "  corvanti-vendor-server user add --db FILE --tenant NAME [--password-stdin] EMAIL\n"
+    "  corvanti-vendor-server user passwd --db FILE [--password-stdin] EMAIL\n"
+    "  corvanti-vendor-server user disable --db FILE EMAIL\n"
+    "  corvanti-vendor-server product set-version --db FILE [--application NAME] [--update-link URL]\n"
+    "                                             PRODUCT VERSION\n"
     "  corvanti-vendor-server --help | --version\n"
     "\n"
     "The reference web services: sign-in API, configuration web API, progress addresses, log host\n"
-    "and macro files, for development and tests.\n";
+    "and macro files, for development and tests.\n"
+    "\n"
+    "\"user add\" and \"user passwd\" read the password from the first line of standard input when\n"
+    "it is not a terminal or with --password-stdin; otherwise they make one up and print it once.\n"
+    "A disabled user can no longer sign in and its tokens stop working.\n";
 
 int Usage()
 {
@@ -42,12 +62,13 @@ int Usage()
   return 2;
 }
 
-// "--name value" pairs and "--flag" switches.
+// "--name value" pairs, "--flag" switches and plain words.
 struct TArguments
 {
   QStringList Flags;
   QStringList Names;
   QStringList Values;
+  QStringList Words;
   QString Error;
 
   TArguments(const QStringList& aArguments, const QStringList& aValueOptions, const QStringList& aFlagOptions)
@@ -59,6 +80,8 @@ struct TArguments
       } else if (aValueOptions.contains(argument) && index + 1 < aArguments.size()) {
         Names += argument;
         Values += aArguments.at(++index);
+      } else if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+        Words += argument;
       } else {
         Error = QStringLiteral("unexpected argument: %1").arg(argument);
         return;
@@ -76,7 +99,7 @@ int Init(const QStringList& aArguments)
 {
   const TArguments arguments(aArguments, {QStringLiteral("--db")},
                              {QStringLiteral("--demo"), QStringLiteral("--store-datasource-settings-local")});
-  if (!arguments.Error.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
+  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
   TVendorDatabase database;
   QString error = database.Open(arguments.Value(QStringLiteral("--db")));
@@ -114,7 +137,7 @@ int Serve(const QStringList& aArguments)
                               QStringLiteral("--listen"), QStringLiteral("--public-host"),
                               QStringLiteral("--files"), QStringLiteral("--token-lifetime")},
                              {});
-  if (!arguments.Error.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
+  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
   TVendorServer::TSettings settings;
   settings.CertificateChainFile = arguments.Value(QStringLiteral("--cert"));
@@ -165,7 +188,7 @@ int Serve(const QStringList& aArguments)
 int Certificates(const QStringList& aArguments)
 {
   const TArguments arguments(aArguments, {QStringLiteral("--out")}, {});
-  if (!arguments.Error.isEmpty() || arguments.Value(QStringLiteral("--out")).isEmpty())
+  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() || arguments.Value(QStringLiteral("--out")).isEmpty())
     return Usage();
   const QString error = TVendorCertificates::Generate(arguments.Value(QStringLiteral("--out")));
   if (!error.isEmpty()) {
@@ -173,6 +196,152 @@ int Certificates(const QStringList& aArguments)
     return 1;
   }
   return 0;
+}
+
+int Fail(const QString& aError)
+{
+  Print(stderr, QStringLiteral("corvanti-vendor-server: %1\n").arg(aError));
+  return 1;
+}
+
+// Opens the database named by --db; false (with the error printed) when it cannot.
+bool OpenDatabase(const TArguments& aArguments, TVendorDatabase& aDatabase)
+{
+  const QString error = aDatabase.Open(aArguments.Value(QStringLiteral("--db")));
+  if (error.isEmpty())
+    return true;
+  Fail(error);
+  return false;
+}
+
+// The password of "user add" and "user passwd": the first line of standard input when it is not a
+// terminal (or when asked to), otherwise a fresh one that is printed once. Empty on failure.
+QString TakePassword(bool aFromStandardInput, bool& aGenerated)
+{
+  aGenerated = false;
+  if (aFromStandardInput || isatty(STDIN_FILENO) == 0) {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    const QString password = QString::fromStdString(line);
+    OPENSSL_cleanse(line.data(), line.size());
+    return password;
+  }
+  aGenerated = true;
+  return TVendorDatabase::RandomText(12);
+}
+
+bool LooksLikeEmail(const QString& aText)
+{
+  const qsizetype at = aText.indexOf(QLatin1Char('@'));
+  if (at <= 0 || at != aText.lastIndexOf(QLatin1Char('@')) || at == aText.size() - 1)
+    return false;
+  for (const QChar character : aText)
+    if (character.isSpace() || character.category() == QChar::Other_Control)
+      return false;
+  return true;
+}
+
+int TenantCommand(QStringList aArguments)
+{
+  if (aArguments.isEmpty() || aArguments.takeFirst() != QLatin1String("add"))
+    return Usage();
+  const TArguments arguments(aArguments, {QStringLiteral("--db")}, {});
+  if (!arguments.Error.isEmpty() || arguments.Words.size() != 1 || arguments.Value(QStringLiteral("--db")).isEmpty())
+    return Usage();
+  const QString name = arguments.Words.at(0).trimmed();
+  if (name.isEmpty())
+    return Fail(QStringLiteral("the tenant name is empty"));
+  TVendorDatabase database;
+  if (!OpenDatabase(arguments, database))
+    return 1;
+  QString error;
+  // Users are added to a tenant by its name, so names stay unique.
+  if (!database.TenantGuidByName(name, error).isEmpty())
+    return Fail(QStringLiteral("a tenant is already named %1").arg(name));
+  QString guid;
+  error = database.AddTenant(name, QStringLiteral("StoreDatasourceSettingsLocal=False"), guid);
+  if (!error.isEmpty())
+    return Fail(error);
+  Print(stdout, guid + QLatin1Char('\n'));
+  return 0;
+}
+
+int UserCommand(QStringList aArguments)
+{
+  if (aArguments.isEmpty())
+    return Usage();
+  const QString action = aArguments.takeFirst();
+  const bool add = action == QLatin1String("add");
+  const bool passwd = action == QLatin1String("passwd");
+  const bool disable = action == QLatin1String("disable");
+  if (!add && !passwd && !disable)
+    return Usage();
+  QStringList valueOptions{QStringLiteral("--db")};
+  QStringList flagOptions;
+  if (add)
+    valueOptions += QStringLiteral("--tenant");
+  if (add || passwd)
+    flagOptions += QStringLiteral("--password-stdin");
+  const TArguments arguments(aArguments, valueOptions, flagOptions);
+  if (!arguments.Error.isEmpty() || arguments.Words.size() != 1 || arguments.Value(QStringLiteral("--db")).isEmpty() ||
+      (add && arguments.Value(QStringLiteral("--tenant")).isEmpty()))
+    return Usage();
+  const QString email = arguments.Words.at(0);
+  if (add && !LooksLikeEmail(email))
+    return Fail(QStringLiteral("%1 is not an e-mail address").arg(email));
+  TVendorDatabase database;
+  if (!OpenDatabase(arguments, database))
+    return 1;
+  if (disable) {
+    const QString error = database.DisableUser(email);
+    return error.isEmpty() ? 0 : Fail(error);
+  }
+  QString tenantGuid, error;
+  if (add) {
+    tenantGuid = database.TenantGuidByName(arguments.Value(QStringLiteral("--tenant")), error);
+    if (tenantGuid.isEmpty())
+      return Fail(error);
+  }
+  bool generated = false;
+  QString password = TakePassword(arguments.Flags.contains(QStringLiteral("--password-stdin")), generated);
+  if (password.isEmpty())
+    return Fail(QStringLiteral("no password on standard input"));
+  QString userGuid;
+  error = add ? database.AddUser(tenantGuid, email, email, password, userGuid) : database.SetPassword(email, password);
+  if (error.isEmpty()) {
+    if (add)
+      Print(stdout, QStringLiteral("userguid=%1\n").arg(userGuid));
+    if (generated)
+      Print(stdout, QStringLiteral("password=%1\n").arg(password));
+  }
+  password.fill(QLatin1Char('\0'));
+  return error.isEmpty() ? 0 : Fail(error);
+}
+
+int ProductCommand(QStringList aArguments)
+{
+  if (aArguments.isEmpty() || aArguments.takeFirst() != QLatin1String("set-version"))
+    return Usage();
+  const TArguments arguments(
+      aArguments, {QStringLiteral("--db"), QStringLiteral("--application"), QStringLiteral("--update-link")}, {});
+  if (!arguments.Error.isEmpty() || arguments.Words.size() != 2 || arguments.Value(QStringLiteral("--db")).isEmpty())
+    return Usage();
+  TVendorDatabase database;
+  if (!OpenDatabase(arguments, database))
+    return 1;
+  const QString application =
+      arguments.Value(QStringLiteral("--application"), QStringLiteral("recognitionconfigurationtool"));
+  // A new version keeps the product's update link and beta versions unless told otherwise.
+  TVendorDatabase::TProduct product = database.FindProduct(arguments.Words.at(0), application)
+                                          .value_or(TVendorDatabase::TProduct{arguments.Words.at(0), application,
+                                                                              QString(), QString(), QString()});
+  product.CurrentVersion = arguments.Words.at(1);
+  if (arguments.Names.contains(QStringLiteral("--update-link")))
+    product.CurrentVersionUpdateLink = arguments.Value(QStringLiteral("--update-link"));
+  const QString error = database.SetProduct(product);
+  return error.isEmpty() ? 0 : Fail(error);
 }
 
 } // namespace
@@ -199,5 +368,11 @@ int main(int argc, char** argv)
     return Serve(arguments);
   if (command == QLatin1String("certificates"))
     return Certificates(arguments);
+  if (command == QLatin1String("tenant"))
+    return TenantCommand(arguments);
+  if (command == QLatin1String("user"))
+    return UserCommand(arguments);
+  if (command == QLatin1String("product"))
+    return ProductCommand(arguments);
   return Usage();
 }

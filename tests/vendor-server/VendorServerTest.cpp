@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "QtPrinters.h"
 #include "VendorDatabase.h"
 #include "VendorServerHarness.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -69,6 +71,25 @@ protected:
         client.Post(aServer.Url() + QStringLiteral("signin/api/token"), gHarness->Username(), aPassword,
                     QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000);
     return Text(Parse(reply), u"SecurityToken");
+  }
+
+  // Signs in as anyone; the reply's members, or the HTTP status of the refusal in "Status".
+  TJsonValue SignInAs(const QString& aUserName, const QString& aPassword,
+                      const TVendorServerProcess& aServer = *gServer)
+  {
+    try {
+      return Parse(NewClient().Post(aServer.Url() + QStringLiteral("signin/api/token"), aUserName, aPassword,
+                                    QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000));
+    } catch (const EWebapiClient2018Error& error) {
+      return Parse(QStringLiteral("{\"Status\":\"%1\"}").arg(error.StatusCode()));
+    }
+  }
+
+  // Runs "corvanti-vendor-server aArguments... --db <the harness database>".
+  static TProgramRunResult Command(QStringList aArguments, const QByteArray& aInput = {})
+  {
+    aArguments << QStringLiteral("--db") << gHarness->DatabasePath();
+    return RunProjectProgram(QStringLiteral("corvanti-vendor-server"), aArguments, aInput);
   }
 
   QString IntegrationUrl(const TVendorServerProcess& aServer, const QString& aTenantGuid = {}) const
@@ -212,6 +233,104 @@ TEST_F(VendorServerTest, RequestsOutsideTheTokensTenantOrWithoutTokenAreRefused)
     EXPECT_EQ(status, entry.Status);
     EXPECT_EQ(Text(Parse(body), u"Exception"), entry.Exception);
   }
+}
+
+TEST_F(VendorServerTest, AccountsAreManagedFromTheCommandLine)
+{
+  const QString email = QStringLiteral("ann@acme.example");
+  const TProgramRunResult tenant = Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Acme")});
+  ASSERT_TRUE(tenant.Finished);
+  ASSERT_EQ(tenant.ExitCode, 0) << tenant.Error.toStdString();
+  const QString tenantGuid = tenant.Out.trimmed();
+  EXPECT_EQ(tenantGuid.size(), 36) << tenant.Out.toStdString();
+  const TProgramRunResult sameName = Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Acme")});
+  EXPECT_EQ(sameName.ExitCode, 1);
+  EXPECT_TRUE(sameName.Error.contains(QStringLiteral("already named Acme"))) << sameName.Error.toStdString();
+
+  const TProgramRunResult added = Command(
+      {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Acme"), email},
+      "first secret\n");
+  ASSERT_EQ(added.ExitCode, 0) << added.Error.toStdString();
+  EXPECT_TRUE(added.Out.startsWith(QStringLiteral("userguid="))) << added.Out.toStdString();
+  EXPECT_FALSE(added.Out.contains(QStringLiteral("secret")));
+  const TJsonValue first = SignInAs(email, QStringLiteral("first secret"));
+  EXPECT_EQ(Text(first, u"TenantGuid"), tenantGuid);
+  EXPECT_EQ(Text(first, u"UserGuid"), added.Out.trimmed().mid(9));
+
+  struct TRefusal
+  {
+    const char* Name;
+    QStringList Arguments;
+    QByteArray Input;
+    QString Error;
+  };
+  const TRefusal refusals[] = {
+      {"unknown tenant",
+       {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Nobody"),
+        QStringLiteral("x@acme.example")},
+       "pw\n",
+       QStringLiteral("no tenant is named Nobody")},
+      {"same e-mail twice",
+       {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Acme"), email},
+       "pw\n",
+       QStringLiteral("cannot add the user")},
+      {"not an e-mail address",
+       {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Acme"),
+        QStringLiteral("ann")},
+       "pw\n",
+       QStringLiteral("is not an e-mail address")},
+      {"no password on standard input",
+       {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Acme"),
+        QStringLiteral("--password-stdin"), QStringLiteral("bob@acme.example")},
+       "",
+       QStringLiteral("no password on standard input")},
+      {"unknown user", {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("zed@acme.example")}, "pw\n",
+       QStringLiteral("no user is named zed@acme.example")},
+      {"disable unknown user",
+       {QStringLiteral("user"), QStringLiteral("disable"), QStringLiteral("zed@acme.example")},
+       "",
+       QStringLiteral("no user is named zed@acme.example")},
+  };
+  for (const TRefusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.Name);
+    const TProgramRunResult result = Command(refusal.Arguments, refusal.Input);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_TRUE(result.Error.contains(refusal.Error)) << result.Error.toStdString();
+  }
+  EXPECT_EQ(Text(SignInAs(QStringLiteral("bob@acme.example"), QString()), u"Status"), QStringLiteral("401"));
+
+  const TProgramRunResult changed = Command(
+      {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("--password-stdin"), email}, "second secret\n");
+  ASSERT_EQ(changed.ExitCode, 0) << changed.Error.toStdString();
+  EXPECT_EQ(changed.Out, QString());
+  EXPECT_EQ(Text(SignInAs(email, QStringLiteral("first secret")), u"Status"), QStringLiteral("401"));
+  const QString token = Text(SignInAs(email, QStringLiteral("second secret")), u"SecurityToken");
+  const QString listUrl = gServer->Url() + QStringLiteral("api/integration?userguid=%1&tenantguid=%2")
+                                               .arg(Text(first, u"UserGuid"), tenantGuid);
+  EXPECT_TRUE(Parse(NewClient().Get(listUrl, token, 10000)).Find(u"InfoRecords") != nullptr);
+
+  // Passwords are kept only as salted hashes, never as text in the file.
+  QFile file(gHarness->DatabasePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains("second secret"));
+  QFile wal(gHarness->DatabasePath() + QStringLiteral("-wal"));
+  if (wal.open(QIODevice::ReadOnly)) {
+    EXPECT_FALSE(wal.readAll().contains("second secret"));
+  }
+
+  const TProgramRunResult disabled = Command({QStringLiteral("user"), QStringLiteral("disable"), email});
+  ASSERT_EQ(disabled.ExitCode, 0) << disabled.Error.toStdString();
+  EXPECT_EQ(HttpFailure([&] { NewClient().Get(listUrl, token, 10000); }).first, 401);
+  EXPECT_EQ(Text(SignInAs(email, QStringLiteral("second secret")), u"Status"), QStringLiteral("401"));
+
+  const TProgramRunResult version = Command(
+      {QStringLiteral("product"), QStringLiteral("set-version"), QStringLiteral("Corvanti"), QStringLiteral("2.5.1")});
+  ASSERT_EQ(version.ExitCode, 0) << version.Error.toStdString();
+  const TJsonValue product = Parse(NewClient().Get(
+      gServer->Url() + QStringLiteral("signin/api/products?product=Corvanti&application=recognitionconfigurationtool"),
+      QString(), 10000));
+  EXPECT_EQ(Text(product, u"CurrentVersion"), QStringLiteral("2.5.1"));
+  EXPECT_EQ(Text(product, u"CurrentVersionUpdateLink"), QStringLiteral("https://localhost/files/corvanti-1.0.0"));
 }
 
 TEST_F(VendorServerTest, IntegrationLifecycleReturnsTheCompleteListEachTime)
