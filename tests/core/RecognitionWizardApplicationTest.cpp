@@ -7,7 +7,9 @@
 
 #include "core/ConfigurationFormBinding.h"
 #include "core/LoginForm.h"
+#include "datasources/connectors/WizardStepDataSourceSettingsTextFileFrame.h"
 #include "mainwindow/ConfigurationForm.h"
+#include "servicelink/VESKApi.h"
 #include "widgets/KeyPressPanel.h"
 #include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
 #include "wizard/recognition/WizardStepApplicationFrame.h"
@@ -16,6 +18,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -195,6 +201,57 @@ TEST_F(RecognitionWizardApplicationTest, ConfigureSourceStartsAtTheConnectorsPag
     QTest::mouseClick(aWizard.Button_Cancel, Qt::LeftButton);
     EXPECT_FALSE(aWizard.isVisible());
     EXPECT_TRUE(mMessageBoxes.isEmpty());
+  });
+}
+
+TEST_F(RecognitionWizardApplicationTest, ChoosingAnotherFileReadsItAndMovesToTheFields)
+{
+  auto& application = NewSignedInApplication();
+  const QString id = StoreRecognition();
+  ASSERT_FALSE(id.isEmpty());
+  mConfigurationForm->SelectReplicator(id, -1);
+  const QString chosen = QDir(mFolder->path()).filePath(QStringLiteral("other.csv"));
+  QFile file(chosen);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Name;Phone\n");
+  file.close();
+  QStringList sent;
+  application.OnPipeSent([&sent](const QString& aMessage, bool) { sent += aMessage; });
+
+  ClickAndDriveWizard(QStringLiteral("mActionReplicatorSourceInfo"), [&](TWizard& aWizard) {
+    auto* page = qobject_cast<TWizardStepDataSourceSettingsTextFileFrame*>(aWizard.VisibleFrame());
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(QStringLiteral("/srv/contacts.csv"), page->Label_FileName->text());
+    EXPECT_TRUE(aWizard.Button_Next->isEnabled());
+    // The user picks another file in the file dialog: the wizard starts reading it at once.
+    WhenModalShown([chosen](QWidget* aModal) {
+      auto* dialog = qobject_cast<QFileDialog*>(aModal);
+      if (dialog == nullptr) {
+        aModal->close();
+        return;
+      }
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    });
+    sent.clear();
+    QTest::mouseClick(page->Button_ChooseFile, Qt::LeftButton);
+    EXPECT_EQ(chosen, page->Label_FileName->text());
+    EXPECT_EQ(QStringLiteral("Checking file"), page->StateText());
+    ASSERT_EQ(1, sent.size());
+    const TCorvanti2014CommunicationIdentifierValueRecordArray settings = {
+        {QStringLiteral("filename"), chosen}};
+    EXPECT_EQ(TVESKApi::GetDataMessage(page->AsyncRequestIdentifier(), QStringLiteral("csv/text file"),
+                                       settings, 50),
+              sent.first());
+    // The service's answer moves the wizard on to the fields.
+    application.VESKApi().ProcessVESKMessage(
+        QStringLiteral(
+            R"({"Response":"WizardGetDataResponse","Id":"%1","Result":{"DatasourceFields":[)"
+            R"({"FieldLabel":"Name","Identifier":"Name"},{"FieldLabel":"Phone","Identifier":"Phone"}],)"
+            R"("DatasourceRows":[["Anna","020-1234567"]]}})")
+            .arg(page->AsyncRequestIdentifier()));
+    ASSERT_NE(nullptr, aWizard.VisibleFrame());
+    EXPECT_EQ(eCorvanti2014ConfigurationStepDatasourceFields, aWizard.VisibleFrame()->StepType());
   });
 }
 
