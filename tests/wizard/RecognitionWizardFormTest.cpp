@@ -202,11 +202,15 @@ protected:
              {QStringLiteral("+31201234567"), QStringLiteral("Jan"), QStringLiteral("Acme"),
               QStringLiteral("vip")});
     ASSERT_NE(nullptr, Visible<TWizardStepDataSourceFieldsFrame>());
+    KeepScreenshot(mWizard.get(), QStringLiteral("recognition-wizard-fields"));
     Next();
     ASSERT_NE(nullptr, Visible<TWizardStepDataSourceOptionsFrame>());
+    KeepScreenshot(mWizard.get(), QStringLiteral("recognition-wizard-options"));
     Next();
     ASSERT_NE(nullptr, Visible<TWizardStepClientNotificationFrame>());
+    KeepScreenshot(mWizard.get(), QStringLiteral("recognition-wizard-notification"));
     Next();
+    KeepScreenshot(mWizard.get(), QStringLiteral("recognition-wizard-scripts"));
     SkipScripts();
     ASSERT_NE(nullptr, Visible<TWizardStepSummaryFrame>());
   }
