@@ -4,6 +4,7 @@
 #include "ApplicationFixture.h"
 
 #include "ChildDiesWithTest.h"
+#include "ModalDialogs.h"
 #include "QtPrinters.h"
 
 #include "core/ConfigurationFormBinding.h"
@@ -16,16 +17,24 @@
 #include "widgets/KeyPressPanel.h"
 #include "platform/SystemIdentity.h"
 #include "servicelink/VESKApi.h"
+#include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
+#include "wizard/recognition/WizardStepApplicationFrame.h"
+#include "wizard/recognition/WizardStepDataSourceOptionsFrame.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -493,6 +502,137 @@ TEST_F(SyncServiceApplicationTest, RecognitionAddedElsewhereSettlesOnceTheServic
       << application.LogForm()->Text().toStdString();
   // Five rows with five phone numbers (the mobile column is not a field here).
   EXPECT_EQ(application.ReplicatorInfoRecord(id).RecordCount, 5);
+}
+
+// --- The recognition wizard end to end ----------------------------------------------------------
+
+// "Add application" on the real main window, a preset of the text-file connector, the sample read
+// by the real synchronization service from a CSV file, every page to the summary, and the finished
+// recognition as the reference web services store it.
+TEST_F(SyncServiceApplicationTest, AddApplicationCreatesARecognitionFromAPresetAndACsvFile)
+{
+  const QDir program(QDir(TSyncServiceEnvironment::Folder()->path()).filePath(QStringLiteral("program")));
+  ASSERT_TRUE(program.mkpath(QStringLiteral("applications")));
+  ASSERT_TRUE(program.mkpath(QStringLiteral("scripts")));
+  // A script file the preset offers, as installed beside the program.
+  ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../../data/scripts/WebSearchCaller.xml"),
+                          program.filePath(QStringLiteral("scripts/WebSearchCaller.xml"))) ||
+              QFile::exists(program.filePath(QStringLiteral("scripts/WebSearchCaller.xml"))));
+  const QString csv = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures/wizard-contacts.csv");
+  ASSERT_TRUE(QFile::exists(csv));
+  {
+    QFile preset(program.filePath(QStringLiteral("applications/Contact list.xml")));
+    ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+    preset.write(QStringLiteral(
+                     "<application><datasource><id>Contact list</id><type>csv/text file</type>"
+                     "<basesetting><identifier>filename</identifier><value>%1</value></basesetting>"
+                     "<fieldtype><value>Phone number</value><fieldname>Telephone</fieldname></fieldtype>"
+                     "<fieldtype><value>Organization</value><fieldname>Firm</fieldname></fieldtype>"
+                     "<script><filename>WebSearchCaller.xml</filename></script>"
+                     "<clientnotification><requiredfield>Firm</requiredfield>"
+                     "<line><text><default>Call from </default></text><recognitionfield>Firm</recognitionfield></line>"
+                     "<line><recognitionfield>Contact</recognitionfield></line></clientnotification>"
+                     "</datasource></application>")
+                     .arg(csv)
+                     .toUtf8());
+  }
+
+  auto& application = NewBoundApplication();
+  SignInThroughTheService(application);
+  if (HasFatalFailure())
+    return;
+
+  auto* addApplication = mBinding->Form().findChild<TKeyPressPanel*>(QStringLiteral("mActionAddReplicator"));
+  ASSERT_NE(nullptr, addApplication);
+  bool finished = false;
+  QString failure;
+  QObject frame;
+  QTimer::singleShot(0, &frame, [&] {
+    auto* wizard = qobject_cast<TCorvantiConfiguration2014WizardForm*>(QApplication::activeModalWidget());
+    if (wizard == nullptr) {
+      failure = QStringLiteral("no wizard");
+      return;
+    }
+    const auto visibleStep = [wizard] {
+      return wizard->VisibleFrame() ? wizard->VisibleFrame()->StepType() : eCorvanti2014ConfigurationStepUndefined;
+    };
+    const auto next = [&](TCorvanti2014ConfigurationStepEnum aOn) {
+      if (visibleStep() != aOn || !wizard->Button_Next->isEnabled()) {
+        failure += QStringLiteral("not ready on step %1 (visible %2); ").arg(int(aOn)).arg(int(visibleStep()));
+        return;
+      }
+      QTest::mouseClick(wizard->Button_Next, Qt::LeftButton);
+    };
+    auto* presets = qobject_cast<TWizardStepApplicationFrame*>(wizard->VisibleFrame());
+    const QList<QListWidgetItem*> items =
+        presets ? presets->ListView_Applications->findItems(QStringLiteral("Contact list"), Qt::MatchExactly)
+                : QList<QListWidgetItem*>();
+    if (items.size() != 1) {
+      failure = QStringLiteral("the preset is not listed");
+      wizard->done(QDialog::Rejected); // no close question in a failed run
+      return;
+    }
+    presets->ListView_Applications->setCurrentItem(items.first());
+    QTest::keyClick(presets->ListView_Applications, Qt::Key_Return);
+    // The connector's page is filled from the preset; Next asks the service for the sample.
+    next(eCorvanti2014ConfigurationStepDatasourceSettings);
+    if (!WaitFor([&] { return visibleStep() == eCorvanti2014ConfigurationStepDatasourceFields; }, 60000)) {
+      failure += QStringLiteral("no sample read; ");
+      wizard->done(QDialog::Rejected); // no close question in a failed run
+      return;
+    }
+    KeepScreenshot(wizard, QStringLiteral("recognition-wizard-fields-from-service"));
+    next(eCorvanti2014ConfigurationStepDatasourceFields);
+    // The country code the user types (this computer's region may propose none).
+    if (auto* options = qobject_cast<TWizardStepDataSourceOptionsFrame*>(wizard->VisibleFrame())) {
+      options->Edit_CountryCode->setFocus();
+      options->Edit_CountryCode->selectAll();
+      QTest::keyClicks(options->Edit_CountryCode, QStringLiteral("31"));
+      options->Edit_AreaCode->setFocus();
+      options->Edit_AreaCode->selectAll();
+      QTest::keyClicks(options->Edit_AreaCode, QStringLiteral("20"));
+    }
+    KeepScreenshot(wizard, QStringLiteral("recognition-wizard-options-in-wizard"));
+    next(eCorvanti2014ConfigurationStepDatasourceOptions);
+    KeepScreenshot(wizard, QStringLiteral("recognition-wizard-notification-in-wizard"));
+    next(eCorvanti2014ConfigurationStepClientNotification);
+    KeepScreenshot(wizard, QStringLiteral("recognition-wizard-scripts-in-wizard"));
+    next(eCorvanti2014ConfigurationStepScripts);
+    KeepScreenshot(wizard, QStringLiteral("recognition-wizard-summary-in-wizard"));
+    if (wizard->Button_Next->text() != QLatin1String("Finish"))
+      failure += QStringLiteral("no Finish on the summary; ");
+    next(eCorvanti2014ConfigurationStepFinish);
+    finished = !wizard->isVisible();
+    if (!finished)
+      wizard->done(QDialog::Rejected); // no close question in a failed run
+  });
+  QTest::mouseClick(addApplication, Qt::LeftButton);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << TSyncServiceEnvironment::ServiceLog().toStdString();
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+
+  // What the reference web services keep, fetched again.
+  ASSERT_EQ(QString(), application.RequestReplicatorList());
+  ASSERT_EQ(1u, application.ReplicatorList().size());
+  const TCorvanti2014CommunicationEventReplicatorInfoRecord stored = application.ReplicatorList().front();
+  EXPECT_EQ(QStringLiteral("Contact list"), stored.ApplicationName);
+  EXPECT_EQ(QStringLiteral("csv/text file"), stored.DatasourceType);
+  EXPECT_EQ(csv, GetIdentifierValue(stored.DatasourceSettings, QStringLiteral("filename")).toString());
+  EXPECT_EQ(program.filePath(QStringLiteral("applications/Contact list.xml")),
+            GetIdentifierValue(stored.WizardSettings, QStringLiteral("xmlfile")).toString());
+  EXPECT_EQ(QStringLiteral("day"), stored.AutoUpdateFlags);
+  EXPECT_EQ(QStringLiteral("31"), GetIdentifierValue(stored.NumberSettings, QStringLiteral("CountryCode")).toString());
+  EXPECT_EQ(QStringLiteral("20"), GetIdentifierValue(stored.NumberSettings, QStringLiteral("AreaCode")).toString());
+  QStringList fields;
+  for (const auto& field : stored.DatasourceFields)
+    fields += field.FieldLabel + QLatin1Char('/') + field.FieldType + (field.Disabled ? QStringLiteral("/off") : QString());
+  EXPECT_EQ((QStringList{QStringLiteral("Contact/Custom field"), QStringLiteral("Telephone/Phone number"),
+                         QStringLiteral("Firm/Organization"), QStringLiteral("Remark/Custom field/off")}),
+            fields);
+  EXPECT_EQ(QStringLiteral("Call from $(Firm)"), stored.NotificationTemplate.Header);
+  EXPECT_EQ(QStringList{QStringLiteral("$(Contact)")}, stored.NotificationTemplate.Body);
+  ASSERT_EQ(1, stored.Scripts.size());
+  EXPECT_EQ(QStringLiteral("WebSearchCaller.xml"), stored.Scripts.first().XmlFile);
 }
 
 } // namespace
