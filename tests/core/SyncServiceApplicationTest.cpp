@@ -523,18 +523,19 @@ TEST_F(SyncServiceApplicationTest, AddApplicationCreatesARecognitionFromAPresetA
   {
     QFile preset(program.filePath(QStringLiteral("applications/Contact list.xml")));
     ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
-    preset.write(QStringLiteral(
-                     "<application><datasource><id>Contact list</id><type>csv/text file</type>"
-                     "<basesetting><identifier>filename</identifier><value>%1</value></basesetting>"
-                     "<fieldtype><value>Phone number</value><fieldname>Telephone</fieldname></fieldtype>"
-                     "<fieldtype><value>Organization</value><fieldname>Firm</fieldname></fieldtype>"
-                     "<script><filename>WebSearchCaller.xml</filename></script>"
-                     "<clientnotification><requiredfield>Firm</requiredfield>"
-                     "<line><text><default>Call from </default></text><recognitionfield>Firm</recognitionfield></line>"
-                     "<line><recognitionfield>Contact</recognitionfield></line></clientnotification>"
-                     "</datasource></application>")
-                     .arg(csv)
-                     .toUtf8());
+    preset.write(
+        QStringLiteral(
+            "<application><datasource><id>Contact list</id><type>csv/text file</type>"
+            "<basesetting><identifier>filename</identifier><value>%1</value></basesetting>"
+            "<fieldtype><value>Phone number</value><fieldname>Telephone</fieldname></fieldtype>"
+            "<fieldtype><value>Organization</value><fieldname>Firm</fieldname></fieldtype>"
+            "<script><filename>WebSearchCaller.xml</filename></script>"
+            "<clientnotification><requiredfield>Firm</requiredfield>"
+            "<line><text><default>Call from </default></text><recognitionfield>Firm</recognitionfield></line>"
+            "<line><recognitionfield>Contact</recognitionfield></line></clientnotification>"
+            "</datasource></application>")
+            .arg(csv)
+            .toUtf8());
   }
 
   auto& application = NewBoundApplication();
@@ -554,11 +555,13 @@ TEST_F(SyncServiceApplicationTest, AddApplicationCreatesARecognitionFromAPresetA
       return;
     }
     const auto visibleStep = [wizard] {
-      return wizard->VisibleFrame() ? wizard->VisibleFrame()->StepType() : eCorvanti2014ConfigurationStepUndefined;
+      return wizard->VisibleFrame() ? wizard->VisibleFrame()->StepType()
+                                    : eCorvanti2014ConfigurationStepUndefined;
     };
     const auto next = [&](TCorvanti2014ConfigurationStepEnum aOn) {
       if (visibleStep() != aOn || !wizard->Button_Next->isEnabled()) {
-        failure += QStringLiteral("not ready on step %1 (visible %2); ").arg(int(aOn)).arg(int(visibleStep()));
+        failure +=
+            QStringLiteral("not ready on step %1 (visible %2); ").arg(int(aOn)).arg(int(visibleStep()));
         return;
       }
       QTest::mouseClick(wizard->Button_Next, Qt::LeftButton);
@@ -607,7 +610,8 @@ TEST_F(SyncServiceApplicationTest, AddApplicationCreatesARecognitionFromAPresetA
       wizard->done(QDialog::Rejected); // no close question in a failed run
   });
   QTest::mouseClick(addApplication, Qt::LeftButton);
-  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << TSyncServiceEnvironment::ServiceLog().toStdString();
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString()
+                                 << TSyncServiceEnvironment::ServiceLog().toStdString();
   ASSERT_TRUE(finished);
   EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
 
@@ -621,11 +625,14 @@ TEST_F(SyncServiceApplicationTest, AddApplicationCreatesARecognitionFromAPresetA
   EXPECT_EQ(program.filePath(QStringLiteral("applications/Contact list.xml")),
             GetIdentifierValue(stored.WizardSettings, QStringLiteral("xmlfile")).toString());
   EXPECT_EQ(QStringLiteral("day"), stored.AutoUpdateFlags);
-  EXPECT_EQ(QStringLiteral("31"), GetIdentifierValue(stored.NumberSettings, QStringLiteral("CountryCode")).toString());
-  EXPECT_EQ(QStringLiteral("20"), GetIdentifierValue(stored.NumberSettings, QStringLiteral("AreaCode")).toString());
+  EXPECT_EQ(QStringLiteral("31"),
+            GetIdentifierValue(stored.NumberSettings, QStringLiteral("CountryCode")).toString());
+  EXPECT_EQ(QStringLiteral("20"),
+            GetIdentifierValue(stored.NumberSettings, QStringLiteral("AreaCode")).toString());
   QStringList fields;
   for (const auto& field : stored.DatasourceFields)
-    fields += field.FieldLabel + QLatin1Char('/') + field.FieldType + (field.Disabled ? QStringLiteral("/off") : QString());
+    fields += field.FieldLabel + QLatin1Char('/') + field.FieldType +
+              (field.Disabled ? QStringLiteral("/off") : QString());
   EXPECT_EQ((QStringList{QStringLiteral("Contact/Custom field"), QStringLiteral("Telephone/Phone number"),
                          QStringLiteral("Firm/Organization"), QStringLiteral("Remark/Custom field/off")}),
             fields);
