@@ -18,6 +18,8 @@
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -34,6 +36,21 @@ const char* const JsonContentType = "application/json; charset=utf-8";
 std::int64_t NowUtc()
 {
   return QDateTime::currentSecsSinceEpoch();
+}
+
+std::int64_t NowMs()
+{
+  return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Outside text in the log stays on its line.
+QString Printable(const QString& aText)
+{
+  QString text = aText.left(200);
+  for (QChar& character : text)
+    if (!character.isPrint())
+      character = QLatin1Char('?');
+  return text;
 }
 
 QString QueryValue(const httplib::Request& aRequest, const char* aKey)
@@ -285,10 +302,31 @@ void TVendorServer::Token(const httplib::Request& aRequest, httplib::Response& a
     AnswerError(aResponse, 400, QStringLiteral("The request is not a token request"));
     return;
   }
+  // The delay answers at once (429) instead of holding a worker: a guesser gains nothing by
+  // asking again early, and nobody else waits.
+  const std::string userKey = "user:" + userName.toCaseFolded().toStdString();
+  const std::string addressKey = "address:" + aRequest.remote_addr;
+  const std::int64_t waitMs = SignInWait(userKey, addressKey, NowMs());
+  if (waitMs > 0) {
+    const std::int64_t seconds = (waitMs + 999) / 1000;
+    aResponse.set_header("Retry-After", std::to_string(seconds));
+    AnswerError(aResponse, 429,
+                QStringLiteral("Too many failed sign-ins; try again in %1 seconds").arg(seconds));
+    return;
+  }
   const std::optional<TVendorDatabase::TUser> user = mDatabase.Authenticate(userName, password);
   if (!user) {
+    const std::int64_t now = NowMs();
+    CountFailedSignIn(userKey, 0, mSettings.SignInFailuresBeforeLock,
+                      QStringLiteral("user \"%1\"").arg(Printable(userName)), now);
+    CountFailedSignIn(addressKey, mSettings.SignInFailuresBeforeLock, mSettings.SignInAddressFailuresBeforeLock,
+                      QStringLiteral("address %1").arg(QString::fromStdString(aRequest.remote_addr)), now);
     AnswerError(aResponse, 401, QStringLiteral("Invalid user name or password"));
     return;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(mSignInMutex);
+    mFailedSignIns.erase(userKey);
   }
   const std::int64_t expires = NowUtc() + mSettings.TokenLifetimeSeconds;
   const QString token = mDatabase.IssueToken(user->Guid, expires);
@@ -321,6 +359,59 @@ void TVendorServer::Token(const httplib::Request& aRequest, httplib::Response& a
   writer.Member(u"BrisolHost", BaseUrl() + QStringLiteral("brisol/"));
   writer.EndObject();
   Answer(aResponse, 200, writer.Text());
+}
+
+std::int64_t TVendorServer::SignInWait(const std::string& aUserKey, const std::string& aAddressKey,
+                                       std::int64_t aNowMs)
+{
+  const std::lock_guard<std::mutex> lock(mSignInMutex);
+  std::int64_t wait = 0;
+  for (const std::string* key : {&aUserKey, &aAddressKey}) {
+    const auto found = mFailedSignIns.find(*key);
+    if (found != mFailedSignIns.end())
+      wait = std::max(wait, found->second.WaitUntilMs - aNowMs);
+  }
+  return wait;
+}
+
+void TVendorServer::CountFailedSignIn(const std::string& aKey, int aFailuresWithoutDelay, int aFailuresBeforeLock,
+                                      const QString& aWho, std::int64_t aNowMs)
+{
+  const std::int64_t lockMs = mSettings.SignInLockSeconds * 1000;
+  bool locked = false;
+  {
+    const std::lock_guard<std::mutex> lock(mSignInMutex);
+    // Guessers naming ever new users must not grow the table without end: entries whose wait
+    // ended a lock's length ago are forgotten.
+    if (mFailedSignIns.size() > 10000)
+      std::erase_if(mFailedSignIns,
+                    [&](const auto& aEntry) { return aEntry.second.WaitUntilMs + lockMs < aNowMs; });
+    TFailedSignIns& failures = mFailedSignIns[aKey];
+    // A run of failures ends when a lock's length has passed without any.
+    if (failures.WaitUntilMs + lockMs < aNowMs)
+      failures.Count = 0;
+    ++failures.Count;
+    if (failures.Count >= aFailuresBeforeLock) {
+      failures.Count = 0;
+      failures.WaitUntilMs = aNowMs + lockMs;
+      locked = true;
+    } else if (failures.Count > aFailuresWithoutDelay) {
+      const int doublings = std::min(failures.Count - aFailuresWithoutDelay - 1, 30);
+      failures.WaitUntilMs = aNowMs + std::min(mSettings.SignInFirstDelayMilliseconds << doublings, lockMs);
+    } else {
+      failures.WaitUntilMs = aNowMs;
+    }
+  }
+  if (locked) {
+    const QByteArray line = QStringLiteral("corvanti-vendor-server: sign-in locked for %1 seconds after %2 failed "
+                                           "attempts: %3\n")
+                                .arg(mSettings.SignInLockSeconds)
+                                .arg(aFailuresBeforeLock)
+                                .arg(aWho)
+                                .toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+    std::fflush(stderr);
+  }
 }
 
 void TVendorServer::Products(const httplib::Request& aRequest, httplib::Response& aResponse)

@@ -5,7 +5,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace httplib {
 class Server;
@@ -27,6 +30,13 @@ public:
     QString PublicHost = QStringLiteral("localhost");
     QString FilesFolder; // served under /files/; empty: nothing is served there
     std::int64_t TokenLifetimeSeconds = 3600;
+    // Failed sign-ins: after each one the user name waits a growing while (the first delay,
+    // doubled each time) and after so many in a row it is locked out. A client address, which
+    // several users may share, starts waiting only after more failures than one user may make.
+    std::int64_t SignInFirstDelayMilliseconds = 1000;
+    int SignInFailuresBeforeLock = 5;        // per user name
+    int SignInAddressFailuresBeforeLock = 20; // per client address, which many users may share
+    std::int64_t SignInLockSeconds = 900;
   };
 
   TVendorServer(TVendorDatabase& aDatabase, TSettings aSettings);
@@ -61,8 +71,22 @@ private:
                   httplib::Response& aResponse, bool aPlainTextError = false);
   QString ListReply(const TVendorDatabase::TUser& aUser, bool aDatesAsNumbers);
 
+  struct TFailedSignIns
+  {
+    int Count = 0;
+    std::int64_t WaitUntilMs = 0;
+  };
+  // Milliseconds until the user name or address may try again; 0 when they may now.
+  std::int64_t SignInWait(const std::string& aUserKey, const std::string& aAddressKey, std::int64_t aNowMs);
+  // The first aFailuresWithoutDelay failures in a row cost no wait.
+  void CountFailedSignIn(const std::string& aKey, int aFailuresWithoutDelay, int aFailuresBeforeLock,
+                         const QString& aWho, std::int64_t aNowMs);
+
   TVendorDatabase& mDatabase;
   TSettings mSettings;
   std::unique_ptr<httplib::Server> mServer;
   int mPort = 0;
+  // Only for the bookkeeping, never held while a password is checked.
+  std::mutex mSignInMutex;
+  std::map<std::string, TFailedSignIns> mFailedSignIns;
 };

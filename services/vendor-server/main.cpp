@@ -2,6 +2,8 @@
 //   corvanti-vendor-server init --db FILE [--demo] [--store-datasource-settings-local]
 //   corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]
 //                                [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]
+//                                [--signin-delay MILLISECONDS] [--signin-lock-after FAILURES]
+//                                [--signin-address-lock-after FAILURES] [--signin-lock SECONDS]
 //   corvanti-vendor-server certificates --out DIR
 //   corvanti-vendor-server tenant add --db FILE NAME
 //   corvanti-vendor-server user add --db FILE --tenant NAME [--password-stdin] EMAIL
@@ -40,6 +42,8 @@ const char* const UsageText =
     "  corvanti-vendor-server init --db FILE [--demo] [--store-datasource-settings-local]\n"
     "  corvanti-vendor-server serve --db FILE --cert PEM --key PEM [--listen 127.0.0.1:PORT]\n"
     "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
+    "                               [--signin-delay MILLISECONDS] [--signin-lock-after FAILURES]\n"
+    "                               [--signin-address-lock-after FAILURES] [--signin-lock SECONDS]\n"
     "  corvanti-vendor-server certificates --out DIR\n"
     "  corvanti-vendor-server tenant add --db FILE NAME\n"
     "  corvanti-vendor-server user add --db FILE --tenant NAME [--password-stdin] EMAIL\n"
@@ -54,7 +58,13 @@ const char* const UsageText =
     "\n"
     "\"user add\" and \"user passwd\" read the password from the first line of standard input when\n"
     "it is not a terminal or with --password-stdin; otherwise they make one up and print it once.\n"
-    "A disabled user can no longer sign in and its tokens stop working.\n";
+    "A disabled user can no longer sign in and its tokens stop working.\n"
+    "\n"
+    "After a failed sign-in the user name must wait before the next try (--signin-delay, 1000 ms,\n"
+    "doubled after every further failure); after --signin-lock-after (5) failures it is locked out\n"
+    "for --signin-lock seconds (900). A client address waits the same way once it failed more often\n"
+    "than one user may, and is locked out after --signin-address-lock-after (20) failures. Each\n"
+    "lock is logged on standard error.\n";
 
 int Usage()
 {
@@ -135,7 +145,9 @@ int Serve(const QStringList& aArguments)
   const TArguments arguments(aArguments,
                              {QStringLiteral("--db"), QStringLiteral("--cert"), QStringLiteral("--key"),
                               QStringLiteral("--listen"), QStringLiteral("--public-host"),
-                              QStringLiteral("--files"), QStringLiteral("--token-lifetime")},
+                              QStringLiteral("--files"), QStringLiteral("--token-lifetime"),
+                              QStringLiteral("--signin-delay"), QStringLiteral("--signin-lock-after"),
+                              QStringLiteral("--signin-address-lock-after"), QStringLiteral("--signin-lock")},
                              {});
   if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
@@ -147,6 +159,20 @@ int Serve(const QStringList& aArguments)
   bool lifetimeOk = true;
   settings.TokenLifetimeSeconds =
       arguments.Value(QStringLiteral("--token-lifetime"), QStringLiteral("3600")).toLongLong(&lifetimeOk);
+  bool throttleOk = true;
+  const auto number = [&](const char* aName, std::int64_t aDefault, std::int64_t aMinimum, std::int64_t aMaximum) {
+    bool ok = true;
+    const QString text = arguments.Value(QLatin1String(aName));
+    const std::int64_t value = text.isEmpty() ? aDefault : text.toLongLong(&ok);
+    throttleOk = throttleOk && ok && value >= aMinimum && value <= aMaximum;
+    return value;
+  };
+  settings.SignInFirstDelayMilliseconds = number("--signin-delay", 1000, 0, 3600000);
+  settings.SignInFailuresBeforeLock = static_cast<int>(number("--signin-lock-after", 5, 1, 1000000));
+  settings.SignInAddressFailuresBeforeLock = static_cast<int>(number("--signin-address-lock-after", 20, 1, 1000000));
+  settings.SignInLockSeconds = number("--signin-lock", 900, 1, 31 * 86400);
+  if (!throttleOk)
+    return Usage();
   const QString listen = arguments.Value(QStringLiteral("--listen"), QStringLiteral("127.0.0.1:8443"));
   const qsizetype colon = listen.lastIndexOf(QLatin1Char(':'));
   bool portOk = false;

@@ -82,7 +82,7 @@ QString TVendorServerProcess::StartListening(const TVendorServerHarness& aHarnes
   const QStringList aExtraArguments = mExtraArguments;
   mProcess = std::make_unique<QProcess>();
   ChildDiesWithTest(*mProcess);
-  mProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  mProcess->setProcessChannelMode(mCaptureErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
   mProcess->start(TVendorServerHarness::ServerProgram(),
                   QStringList{QStringLiteral("serve"), QStringLiteral("--db"), aHarness.DatabasePath(),
                               QStringLiteral("--cert"), aChainFile, QStringLiteral("--key"),
@@ -108,6 +108,15 @@ QString TVendorServerProcess::StartListening(const TVendorServerHarness& aHarnes
 QString TVendorServerProcess::Url(const QString& aHost) const
 {
   return QStringLiteral("https://%1:%2/").arg(aHost).arg(mPort);
+}
+
+QString TVendorServerProcess::ErrorOutput()
+{
+  if (mProcess) {
+    mProcess->waitForReadyRead(0);
+    mErrors += mProcess->readAllStandardError();
+  }
+  return QString::fromUtf8(mErrors);
 }
 
 qint64 TVendorServerProcess::ProcessId() const

@@ -48,6 +48,9 @@ public:
   qint64 ProcessId() const;
   // "https://" + aHost + ":" + port + "/"
   QString Url(const QString& aHost = QStringLiteral("localhost")) const;
+  // Keeps what the next Start() prints on standard error for ErrorOutput() instead of passing it on.
+  void CaptureErrorOutput() { mCaptureErrors = true; }
+  QString ErrorOutput();
   // Exit code after a clean stop (-1 when it crashed or did not stop).
   int Stop();
 
@@ -55,5 +58,7 @@ private:
   std::unique_ptr<QProcess> mProcess;
   int mPort = 0;
   QStringList mExtraArguments;
+  bool mCaptureErrors = false;
+  QByteArray mErrors;
   QString StartListening(const TVendorServerHarness& aHarness, const QString& aChainFile, int aPort);
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -36,7 +38,12 @@ protected:
     gHarness = new TVendorServerHarness;
     ASSERT_EQ(gHarness->Prepare(), QString());
     gServer = new TVendorServerProcess;
-    ASSERT_EQ(gServer->Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem"))),
+    // Tests here sign in wrongly on purpose and at once again; slowing guessers down is tested
+    // on a server of its own.
+    ASSERT_EQ(gServer->Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
+                             {QStringLiteral("--signin-delay"), QStringLiteral("0"), QStringLiteral("--signin-lock-after"),
+                              QStringLiteral("1000000"), QStringLiteral("--signin-address-lock-after"),
+                              QStringLiteral("1000000")}),
               QString());
   }
   static void TearDownTestSuite()
@@ -331,6 +338,77 @@ TEST_F(VendorServerTest, AccountsAreManagedFromTheCommandLine)
       QString(), 10000));
   EXPECT_EQ(Text(product, u"CurrentVersion"), QStringLiteral("2.5.1"));
   EXPECT_EQ(Text(product, u"CurrentVersionUpdateLink"), QStringLiteral("https://localhost/files/corvanti-1.0.0"));
+}
+
+TEST_F(VendorServerTest, FailedSignInsAreSlowedDownThenLockedPerUserAndPerAddress)
+{
+  ASSERT_EQ(Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Throttled")}).ExitCode, 0);
+  const QString tom = QStringLiteral("tom@throttled.example"), amy = QStringLiteral("amy@throttled.example");
+  for (const QString& user : {tom, amy})
+    ASSERT_EQ(Command({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"),
+                       QStringLiteral("Throttled"), user},
+                      "right-password\n")
+                  .ExitCode,
+              0);
+  const QString right = QStringLiteral("right-password"), wrong = QStringLiteral("wrong-password");
+  // The refusal's status and the seconds it says to wait.
+  const auto attempt = [&](const TVendorServerProcess& aServer, const QString& aUser, const QString& aPassword) {
+    const auto [status, body] = HttpFailure([&] {
+      NewClient().Post(aServer.Url() + QStringLiteral("signin/api/token"), aUser, aPassword,
+                       QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000);
+    });
+    static const QRegularExpression seconds(QStringLiteral("try again in (\\d+) seconds"));
+    const QRegularExpressionMatch match = seconds.match(Text(Parse(body), u"Exception"));
+    return std::pair<long, int>(status, match.hasMatch() ? match.captured(1).toInt() : -1);
+  };
+  const auto waitFor = [](int aSeconds) { std::this_thread::sleep_for(std::chrono::milliseconds(aSeconds * 1000 + 200)); };
+
+  TVendorServerProcess server;
+  server.CaptureErrorOutput();
+  ASSERT_EQ(server.Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
+                         {QStringLiteral("--signin-delay"), QStringLiteral("2000"), QStringLiteral("--signin-lock-after"),
+                          QStringLiteral("3"), QStringLiteral("--signin-address-lock-after"), QStringLiteral("1000"),
+                          QStringLiteral("--signin-lock"), QStringLiteral("600")}),
+            QString());
+  EXPECT_EQ(attempt(server, tom, wrong).first, 401);
+  const auto [firstStatus, firstWait] = attempt(server, tom, right); // the right password waits too
+  EXPECT_EQ(firstStatus, 429);
+  EXPECT_GE(firstWait, 1);
+  waitFor(firstWait);
+  EXPECT_EQ(attempt(server, tom, wrong).first, 401);
+  const auto [secondStatus, secondWait] = attempt(server, tom, right);
+  EXPECT_EQ(secondStatus, 429);
+  EXPECT_GT(secondWait, firstWait) << "the delay grows with every failure";
+  EXPECT_EQ(server.ErrorOutput(), QString()) << "no lock yet";
+  EXPECT_EQ(Text(SignInAs(amy, right, server), u"UserName"), amy) << "another user is not slowed down";
+  waitFor(secondWait);
+  EXPECT_EQ(attempt(server, tom, wrong).first, 401);
+  const auto [lockStatus, lockWait] = attempt(server, tom, right);
+  EXPECT_EQ(lockStatus, 429);
+  EXPECT_GT(lockWait, 500) << "locked for the configured time";
+  EXPECT_EQ(Text(SignInAs(amy, right, server), u"UserName"), amy) << "another user is not locked out";
+  QString log;
+  for (int tries = 0; tries < 50 && !log.contains(QLatin1Char('\n')); ++tries, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+    log = server.ErrorOutput();
+  EXPECT_TRUE(log.contains(QStringLiteral("sign-in locked for 600 seconds after 3 failed attempts: user \"%1\"").arg(tom)))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("password")));
+  EXPECT_EQ(server.Stop(), 0);
+
+  // Many users failing from one address lock that address out, for every user.
+  TVendorServerProcess shared;
+  shared.CaptureErrorOutput();
+  ASSERT_EQ(shared.Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
+                         {QStringLiteral("--signin-delay"), QStringLiteral("0"), QStringLiteral("--signin-lock-after"),
+                          QStringLiteral("100"), QStringLiteral("--signin-address-lock-after"), QStringLiteral("2")}),
+            QString());
+  EXPECT_EQ(attempt(shared, tom, wrong).first, 401);
+  EXPECT_EQ(attempt(shared, amy, wrong).first, 401);
+  EXPECT_EQ(attempt(shared, amy, right).first, 429);
+  log.clear();
+  for (int tries = 0; tries < 50 && !log.contains(QLatin1Char('\n')); ++tries, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+    log = shared.ErrorOutput();
+  EXPECT_TRUE(log.contains(QStringLiteral("after 2 failed attempts: address 127.0.0.1"))) << log.toStdString();
 }
 
 TEST_F(VendorServerTest, IntegrationLifecycleReturnsTheCompleteListEachTime)
