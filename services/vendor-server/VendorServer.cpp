@@ -646,8 +646,22 @@ void TVendorServer::IntegrationDelete(const httplib::Request& aRequest, httplib:
 
 void TVendorServer::Progress(const httplib::Request& aRequest, httplib::Response& aResponse)
 {
-  const std::optional<TVendorDatabase::TIntegration> integration =
+  std::optional<TVendorDatabase::TIntegration> integration =
       mDatabase.FindIntegrationByProgressKey(QString::fromStdString(aRequest.matches[1]));
+  // The program asks without a token: the unguessable address, handed out only in its owner's
+  // list, is the permission. A token that is sent must still belong to the owner's tenant, and a
+  // stranger learns nothing about the address.
+  const std::string header = aRequest.get_header_value("Authorization");
+  // "Bearer" alone is an empty token, which is no token.
+  if (integration && !header.empty() && header != "Bearer") {
+    const TVendorDatabase::TTokenCheck check =
+        header.rfind("Bearer ", 0) == 0
+            ? mDatabase.CheckToken(QString::fromStdString(header.substr(7)).trimmed(), NowUtc())
+            : TVendorDatabase::TTokenCheck();
+    if (check.State != TVendorDatabase::TTokenCheck::TState::eValid ||
+        check.User.TenantGuid != integration->TenantGuid)
+      integration.reset();
+  }
   if (!integration) {
     AnswerError(aResponse, 404, QStringLiteral("Unknown progress address"));
     return;
@@ -686,9 +700,17 @@ void TVendorServer::Log(const httplib::Request& aRequest, httplib::Response& aRe
     AnswerError(aResponse, 400, QStringLiteral("The request is not a log record"));
     return;
   }
+  // A record is filed under the token's user and tenant; it may not claim anyone else's.
   TVendorDatabase::TLogRecord log;
   log.UserGuid = record->StringMember(u"UserGuid");
   log.TenantGuid = record->StringMember(u"TenantGuid");
+  if ((!log.UserGuid.isEmpty() && log.UserGuid.compare(user->Guid, Qt::CaseInsensitive) != 0) ||
+      (!log.TenantGuid.isEmpty() && log.TenantGuid.compare(user->TenantGuid, Qt::CaseInsensitive) != 0)) {
+    AnswerError(aResponse, 403, QStringLiteral("The token does not grant access to this tenant and user"));
+    return;
+  }
+  log.UserGuid = user->Guid;
+  log.TenantGuid = user->TenantGuid;
   log.Email = record->StringMember(u"Email");
   log.ClientTime = record->StringMember(u"ClientTime");
   log.MessageType = record->StringMember(u"MessageType");

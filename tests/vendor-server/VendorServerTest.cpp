@@ -411,6 +411,107 @@ TEST_F(VendorServerTest, FailedSignInsAreSlowedDownThenLockedPerUserAndPerAddres
   EXPECT_TRUE(log.contains(QStringLiteral("after 2 failed attempts: address 127.0.0.1"))) << log.toStdString();
 }
 
+TEST_F(VendorServerTest, NoRouteLetsOneTenantReachAnotherTenantsData)
+{
+  struct TAccount
+  {
+    QString Token, UserGuid, TenantGuid;
+  };
+  const auto account = [&](const QString& aTenant, const QString& aEmail) {
+    EXPECT_EQ(Command({QStringLiteral("tenant"), QStringLiteral("add"), aTenant}).ExitCode, 0);
+    EXPECT_EQ(Command({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), aTenant, aEmail},
+                      "tenant password\n")
+                  .ExitCode,
+              0);
+    const TJsonValue reply = SignInAs(aEmail, QStringLiteral("tenant password"));
+    return TAccount{Text(reply, u"SecurityToken"), Text(reply, u"UserGuid"), Text(reply, u"TenantGuid")};
+  };
+  const TAccount a = account(QStringLiteral("Isolated A"), QStringLiteral("a@isolated-a.example"));
+  const TAccount b = account(QStringLiteral("Isolated B"), QStringLiteral("b@isolated-b.example"));
+  ASSERT_NE(a.TenantGuid, b.TenantGuid);
+  const QString integrationUrl = gServer->Url() + QStringLiteral("api/integration");
+  const QString contactsUrl = gServer->Url() + QStringLiteral("api/contacts");
+  const QString guidB = QStringLiteral("b0b0b0b0-0000-4000-8000-00000000000b");
+  const auto create = [&](const TAccount& aAccount, const QString& aGuid) {
+    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+                          "\"%3\",\"ApplicationName\":\"Mine\"},\"ComputerName\":\"PC\",\"WindowsUserName\":\"u\"}")
+        .arg(aAccount.UserGuid, aAccount.TenantGuid, aGuid);
+  };
+  const TJsonValue listB = Parse(NewClient().Post(integrationUrl, b.Token, create(b, guidB), 10000));
+  const TJsonValue* recordB = FindRecord(listB, guidB);
+  ASSERT_NE(recordB, nullptr);
+  const QString progressB = Text(*recordB, u"ProgressUrl");
+  const auto query = [&](const QString& aUrl, const TAccount& aScope) {
+    return aUrl + QStringLiteral("?userguid=%1&tenantguid=%2&integrationguid=%3").arg(aScope.UserGuid, aScope.TenantGuid, guidB);
+  };
+  const auto rename = [&](const TAccount& aScope) {
+    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+                          "\"%3\",\"ApplicationName\":\"Taken\"},\"UpdateType\":\"ApplicationName\"}")
+        .arg(aScope.UserGuid, aScope.TenantGuid, guidB);
+  };
+  const auto upload = [&](const TAccount& aScope) {
+    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationGuid\":\"%3\",\"SyncId\":\"s1\","
+                          "\"Final\":false,\"Contacts\":[{\"Number\":\"+3120\",\"Field\":\"Phone\",\"Fields\":{}}]}")
+        .arg(aScope.UserGuid, aScope.TenantGuid, guidB);
+  };
+  const TAccount mixed{a.Token, a.UserGuid, b.TenantGuid};
+
+  // Every request carries tenant A's token and names tenant B's user, tenant or integration.
+  enum class TMethod { eGet, ePost, ePut, eDelete };
+  struct TCase
+  {
+    const char* Name;
+    TMethod Method;
+    QString Url, Body;
+    long Status;
+  };
+  const TCase cases[] = {
+      {"list of B", TMethod::eGet, query(integrationUrl, b), {}, 403},
+      {"list of A's user in B", TMethod::eGet, query(integrationUrl, mixed), {}, 403},
+      {"create in B", TMethod::ePost, integrationUrl, create(b, QStringLiteral("a0a0a0a0-0000-4000-8000-00000000000a")), 403},
+      {"update in B", TMethod::ePut, integrationUrl, rename(b), 403},
+      {"update B's integration as A", TMethod::ePut, integrationUrl, rename(a), 404},
+      {"delete in B", TMethod::eDelete, query(integrationUrl, b), {}, 403},
+      {"delete B's integration as A", TMethod::eDelete, query(integrationUrl, a), {}, 404},
+      {"progress of B", TMethod::eGet, progressB, {}, 404},
+      {"log as B",
+       TMethod::ePost,
+       gServer->Url() + QStringLiteral("brisol/log"),
+       QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"Message\":\"forged\"}").arg(b.UserGuid, b.TenantGuid),
+       403},
+      {"contacts upload in B", TMethod::ePost, contactsUrl, upload(b), 403},
+      {"contacts upload to B's integration as A", TMethod::ePost, contactsUrl, upload(a), 404},
+      {"contacts of B", TMethod::eGet, query(contactsUrl, b), {}, 403},
+      {"contacts of B's integration as A", TMethod::eGet, query(contactsUrl, a), {}, 404},
+  };
+  TVendorDatabase database;
+  ASSERT_EQ(database.Open(gHarness->DatabasePath()), QString());
+  const std::int64_t logs = database.LogCount();
+  for (const TCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    const auto [status, body] = HttpFailure([&] {
+      TWebapiClient2018 client = NewClient();
+      switch (entry.Method) {
+      case TMethod::eGet: client.Get(entry.Url, a.Token, 10000); break;
+      case TMethod::ePost: client.Post(entry.Url, a.Token, entry.Body, 10000); break;
+      case TMethod::ePut: client.Put(entry.Url, a.Token, entry.Body, 10000); break;
+      case TMethod::eDelete: client.Delete(entry.Url, a.Token, 10000); break;
+      }
+    });
+    EXPECT_EQ(status, entry.Status) << body.toStdString();
+  }
+
+  // Tenant B's data is as it was.
+  EXPECT_EQ(database.LogCount(), logs);
+  const TJsonValue after = Parse(NewClient().Get(query(integrationUrl, b), b.Token, 10000));
+  ASSERT_NE(FindRecord(after, guidB), nullptr);
+  EXPECT_EQ(Text(*FindRecord(after, guidB), u"ApplicationName"), QStringLiteral("Mine"));
+  EXPECT_EQ(Text(Parse(NewClient().Get(query(contactsUrl, b), b.Token, 10000)), u"RecordCount"), QStringLiteral("0"));
+  // Its owner, and the program asking without a token, still see the progress.
+  EXPECT_EQ(Text(Parse(Text(Parse(NewClient().Get(progressB, b.Token, 10000)), u"Message")), u"IntegrationGuid"), guidB);
+  EXPECT_EQ(Text(Parse(Text(Parse(NewClient().Get(progressB, QString(), 10000)), u"Message")), u"IntegrationGuid"), guidB);
+}
+
 TEST_F(VendorServerTest, IntegrationLifecycleReturnsTheCompleteListEachTime)
 {
   const QString token = SignIn(*gServer, gHarness->Password());
