@@ -8,6 +8,8 @@
 #include "platform/ProgramProcesses.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
+#include "wizard/WizardStepFrame.h"
+#include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
 
 #include <QAction>
 #include <QDir>
@@ -151,6 +153,27 @@ TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerEx
   EXPECT_EQ(StoredAutostart(), QString());
   for (const QString& line : mRemoteLogs)
     EXPECT_FALSE(line.startsWith(QStringLiteral("OutlookExporter: "))) << line.toStdString();
+}
+
+// Configuring a data source of the Outlook type in the recognition wizard needs the exporter
+// running at once; the autostart entry stays the recognition list's business.
+TEST_F(OutlookExporterTest, ConfiguringAnOutlookSourceInTheWizardStartsTheExporterWithoutAutostart)
+{
+  auto& application = NewApplication();
+  TCorvanti2014CommunicationEventReplicatorInfoRecord record;
+  record.ReplicatorId = QStringLiteral("r-text");
+  record.DatasourceType = QStringLiteral("csv/text file");
+  application.WizardForm().UpdateReplicator(record, eCorvanti2014CommunicationCommandReplicatorInfoUpdateAll);
+  EXPECT_TRUE(TProgramProcesses::Running(mExporter).isEmpty()) << "not for another connector";
+
+  record.ReplicatorId = QStringLiteral("r-mail");
+  record.DatasourceType = QStringLiteral("outlook exporter");
+  application.WizardForm().UpdateReplicator(record, eCorvanti2014CommunicationCommandReplicatorInfoUpdateAll);
+  ASSERT_NE(nullptr, application.WizardForm().VisibleFrame());
+  EXPECT_EQ(eCorvanti2014ConfigurationStepDatasourceSettings,
+            application.WizardForm().VisibleFrame()->StepType());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return TProgramProcesses::Running(mExporter).size() == 1; }, 10000));
+  EXPECT_EQ(StoredAutostart(), QString());
 }
 
 TEST_F(OutlookExporterTest, FailuresToStartOrRegisterAreLogged)
