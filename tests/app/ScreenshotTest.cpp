@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "ScreenshotSupport.h"
 #include "VendorServerHarness.h"
 
 #include "core/ConfigurationFormBinding.h"
@@ -16,16 +17,6 @@
 
 namespace {
 
-// Distinct colours in a picture: a blank or single-colour window has one or two.
-int DistinctColours(const QImage& aImage)
-{
-  QSet<QRgb> colours;
-  for (int y = 0; y < aImage.height(); y += 2)
-    for (int x = 0; x < aImage.width(); x += 2)
-      colours.insert(aImage.pixel(x, y));
-  return static_cast<int>(colours.size());
-}
-
 // Share of pixels close to the program's green.
 double GreenShare(const QImage& aImage)
 {
@@ -38,15 +29,6 @@ double GreenShare(const QImage& aImage)
         ++green;
     }
   return total == 0 ? 0 : double(green) / total;
-}
-
-QString SaveFolder(const QTemporaryDir& aFallback)
-{
-  const QString folder = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
-  if (folder.isEmpty())
-    return aFallback.path();
-  QDir().mkpath(folder);
-  return folder;
 }
 
 TEST(ScreenshotTest, SignInFormAndMainWindowAreDrawn)
@@ -83,7 +65,7 @@ TEST(ScreenshotTest, SignInFormAndMainWindowAreDrawn)
   login.SetUsername(harness.Username());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
   const QImage signIn = login.grab().toImage();
-  const QString saveFolder = SaveFolder(folder);
+  const QString saveFolder = ScreenshotFolder(folder);
   signIn.save(QDir(saveFolder).filePath(QStringLiteral("sign-in.png")));
   EXPECT_EQ(signIn.size(), login.size());
   EXPECT_GT(DistinctColours(signIn), 20);

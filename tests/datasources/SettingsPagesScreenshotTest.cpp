@@ -2,6 +2,7 @@
 // the page and apart from each other, with the state line below the inputs while a read runs.
 // CORVANTI_SCREENSHOT_DIR keeps pictures of a few of them.
 #include "datasources/CorvantiConfiguration2014DatasourcePool.h"
+#include "ScreenshotSupport.h"
 
 #include "QtPrinters.h"
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
@@ -23,28 +24,12 @@ namespace {
 // The size of the recognition wizard's page area.
 const QSize PageSize(720, 520);
 
-QRect GeometryIn(const QWidget* aWidget, const QWidget* aPage)
-{
-  return QRect(aWidget->mapTo(aPage, QPoint(0, 0)), aWidget->size());
-}
-
-int DistinctColours(const QImage& aImage)
-{
-  QSet<QRgb> colours;
-  for (int y = 0; y < aImage.height(); y += 2)
-    for (int x = 0; x < aImage.width(); x += 2)
-      colours.insert(aImage.pixel(x, y));
-  return static_cast<int>(colours.size());
-}
-
 class SettingsPagesScreenshotTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    const QString keep = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
-    mFolder = keep.isEmpty() ? mFallback.path() : keep;
-    QDir().mkpath(mFolder);
+    mFolder = ScreenshotFolder(mFallback);
   }
 
   QTemporaryDir mFallback;

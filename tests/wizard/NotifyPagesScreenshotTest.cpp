@@ -1,4 +1,5 @@
 #include "wizard/recognition/WizardStepClientNotificationFrame.h"
+#include "ScreenshotSupport.h"
 #include "wizard/recognition/WizardStepScriptsFrame.h"
 #include "wizard/recognition/WizardStepSummaryFrame.h"
 
@@ -32,20 +33,6 @@ TCorvanti2014CommunicationReplicatorDatasourceFieldRecord Field(const QString& a
   return field;
 }
 
-int DistinctColours(const QImage& aImage)
-{
-  QSet<QRgb> colours;
-  for (int y = 0; y < aImage.height(); y += 2)
-    for (int x = 0; x < aImage.width(); x += 2)
-      colours.insert(aImage.pixel(x, y));
-  return static_cast<int>(colours.size());
-}
-
-QRect GeometryIn(const QWidget* aWidget, const QWidget* aPage)
-{
-  return QRect(aWidget->mapTo(aPage, QPoint(0, 0)), aWidget->size());
-}
-
 // Pictures of the three pages on a real X server, with the checks a look at them makes: every
 // control on the page, none over another. CORVANTI_SCREENSHOT_DIR keeps the pictures.
 class NotifyPagesScreenshotTest : public ::testing::Test
@@ -53,9 +40,7 @@ class NotifyPagesScreenshotTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    const QString keep = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
-    mFolder = keep.isEmpty() ? mFallback.path() : keep;
-    QDir().mkpath(mFolder);
+    mFolder = ScreenshotFolder(mFallback);
   }
   void Show(TWizardStepFrame& aPage)
   {

@@ -1,4 +1,5 @@
 #include "ScriptWizardTestSupport.h"
+#include "ScreenshotSupport.h"
 
 #include "QtPrinters.h"
 #include "platform/test/RecordingDesktopAutomation.h"
@@ -17,24 +18,13 @@
 
 namespace {
 
-int DistinctColours(const QImage& aImage)
-{
-  QSet<QRgb> colours;
-  for (int y = 0; y < aImage.height(); y += 2)
-    for (int x = 0; x < aImage.width(); x += 2)
-      colours.insert(aImage.pixel(x, y));
-  return static_cast<int>(colours.size());
-}
-
 // Pictures of every page of the script wizard on a real X server; CORVANTI_SCREENSHOT_DIR keeps them.
 class ScriptWizardScreenshotTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    const QString keep = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
-    mFolder = keep.isEmpty() ? mFallback.path() : keep;
-    QDir().mkpath(mFolder);
+    mFolder = ScreenshotFolder(mFallback);
     mHarness.AddScript(
         QStringLiteral("CallLog"),
         TScriptWizardHarness::ScriptXml(QStringLiteral(

@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "ScreenshotSupport.h"
 
 #include "scripts/wizard/ScriptWizardForm.h"
 #include "scripts/wizard/VirtualKeyboardFrame.h"
@@ -19,25 +20,6 @@
 
 namespace {
 
-// Distinct colours in a picture: a blank or single-colour window has one or two.
-int DistinctColours(const QImage& aImage)
-{
-  QSet<QRgb> colours;
-  for (int y = 0; y < aImage.height(); y += 2)
-    for (int x = 0; x < aImage.width(); x += 2)
-      colours.insert(aImage.pixel(x, y));
-  return static_cast<int>(colours.size());
-}
-
-QString SaveFolder(const QTemporaryDir& aFallback)
-{
-  const QString folder = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
-  if (folder.isEmpty())
-    return aFallback.path();
-  QDir().mkpath(folder);
-  return folder;
-}
-
 // Every idle key's face shows on the window: most of its area is the key's own dark body, not the
 // light background.
 void ExpectKeysVisible(const TVirtualKeyboardFrame& aFrame, const QImage& aPicture)
@@ -57,7 +39,7 @@ TEST(VirtualKeyboardScreenshotTest, BothLayoutsAreDrawn)
 {
   QTemporaryDir fallback;
   ASSERT_TRUE(fallback.isValid());
-  const QDir folder(SaveFolder(fallback));
+  const QDir folder(ScreenshotFolder(fallback));
 
   QWidget window;
   window.setWindowTitle(QStringLiteral("Keyboard"));
@@ -91,7 +73,7 @@ TEST(VirtualKeyboardScreenshotTest, KeystrokesPageIsDrawn)
 {
   QTemporaryDir fallback;
   ASSERT_TRUE(fallback.isValid());
-  const QDir folder(SaveFolder(fallback));
+  const QDir folder(ScreenshotFolder(fallback));
 
   TCorvanti2014CommunicationReplicatorDatasourceFieldRecordArray fields(1);
   fields[0].FieldLabel = QStringLiteral("Company");
@@ -135,7 +117,7 @@ TEST(VirtualKeyboardScreenshotTest, KeystrokesPageFitsTheScriptWizard)
 {
   QTemporaryDir fallback;
   ASSERT_TRUE(fallback.isValid());
-  const QDir folder(SaveFolder(fallback));
+  const QDir folder(ScreenshotFolder(fallback));
 
   TCorvanti2014CommunicationReplicatorDatasourceFieldRecordArray fields(1);
   fields[0].FieldLabel = QStringLiteral("Company");
