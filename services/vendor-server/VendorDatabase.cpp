@@ -209,7 +209,11 @@ QString TVendorDatabase::SetPassword(const QString& aUserName, const QString& aP
   const std::lock_guard<std::mutex> lock(mMutex);
   TStatement statement(mDatabase,
                        "UPDATE users SET salt = ?, password_hash = ?, iterations = ? WHERE username = ?");
-  if (!statement.Bind(salt).Bind(hash).Bind(static_cast<std::int64_t>(PasswordIterations)).Bind(aUserName).Run())
+  if (!statement.Bind(salt)
+           .Bind(hash)
+           .Bind(static_cast<std::int64_t>(PasswordIterations))
+           .Bind(aUserName)
+           .Run())
     return QStringLiteral("cannot store the password: %1").arg(QString::fromUtf8(sqlite3_errmsg(mDatabase)));
   if (sqlite3_changes(mDatabase) != 1)
     return QStringLiteral("no user is named %1").arg(aUserName);

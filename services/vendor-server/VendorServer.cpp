@@ -319,7 +319,8 @@ void TVendorServer::Token(const httplib::Request& aRequest, httplib::Response& a
     const std::int64_t now = NowMs();
     CountFailedSignIn(userKey, 0, mSettings.SignInFailuresBeforeLock,
                       QStringLiteral("user \"%1\"").arg(Printable(userName)), now);
-    CountFailedSignIn(addressKey, mSettings.SignInFailuresBeforeLock, mSettings.SignInAddressFailuresBeforeLock,
+    CountFailedSignIn(addressKey, mSettings.SignInFailuresBeforeLock,
+                      mSettings.SignInAddressFailuresBeforeLock,
                       QStringLiteral("address %1").arg(QString::fromStdString(aRequest.remote_addr)), now);
     AnswerError(aResponse, 401, QStringLiteral("Invalid user name or password"));
     return;
@@ -374,8 +375,8 @@ std::int64_t TVendorServer::SignInWait(const std::string& aUserKey, const std::s
   return wait;
 }
 
-void TVendorServer::CountFailedSignIn(const std::string& aKey, int aFailuresWithoutDelay, int aFailuresBeforeLock,
-                                      const QString& aWho, std::int64_t aNowMs)
+void TVendorServer::CountFailedSignIn(const std::string& aKey, int aFailuresWithoutDelay,
+                                      int aFailuresBeforeLock, const QString& aWho, std::int64_t aNowMs)
 {
   const std::int64_t lockMs = mSettings.SignInLockSeconds * 1000;
   bool locked = false;
@@ -403,12 +404,13 @@ void TVendorServer::CountFailedSignIn(const std::string& aKey, int aFailuresWith
     }
   }
   if (locked) {
-    const QByteArray line = QStringLiteral("corvanti-vendor-server: sign-in locked for %1 seconds after %2 failed "
-                                           "attempts: %3\n")
-                                .arg(mSettings.SignInLockSeconds)
-                                .arg(aFailuresBeforeLock)
-                                .arg(aWho)
-                                .toUtf8();
+    const QByteArray line =
+        QStringLiteral("corvanti-vendor-server: sign-in locked for %1 seconds after %2 failed "
+                       "attempts: %3\n")
+            .arg(mSettings.SignInLockSeconds)
+            .arg(aFailuresBeforeLock)
+            .arg(aWho)
+            .toUtf8();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fflush(stderr);
   }

@@ -34,7 +34,7 @@ public:
     // doubled each time) and after so many in a row it is locked out. A client address, which
     // several users may share, starts waiting only after more failures than one user may make.
     std::int64_t SignInFirstDelayMilliseconds = 1000;
-    int SignInFailuresBeforeLock = 5;        // per user name
+    int SignInFailuresBeforeLock = 5;         // per user name
     int SignInAddressFailuresBeforeLock = 20; // per client address, which many users may share
     std::int64_t SignInLockSeconds = 900;
   };

@@ -23,8 +23,8 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
-#include <string>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -109,7 +109,8 @@ int Init(const QStringList& aArguments)
 {
   const TArguments arguments(aArguments, {QStringLiteral("--db")},
                              {QStringLiteral("--demo"), QStringLiteral("--store-datasource-settings-local")});
-  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
+  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() ||
+      arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
   TVendorDatabase database;
   QString error = database.Open(arguments.Value(QStringLiteral("--db")));
@@ -149,7 +150,8 @@ int Serve(const QStringList& aArguments)
                               QStringLiteral("--signin-delay"), QStringLiteral("--signin-lock-after"),
                               QStringLiteral("--signin-address-lock-after"), QStringLiteral("--signin-lock")},
                              {});
-  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() || arguments.Value(QStringLiteral("--db")).isEmpty())
+  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() ||
+      arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
   TVendorServer::TSettings settings;
   settings.CertificateChainFile = arguments.Value(QStringLiteral("--cert"));
@@ -160,7 +162,8 @@ int Serve(const QStringList& aArguments)
   settings.TokenLifetimeSeconds =
       arguments.Value(QStringLiteral("--token-lifetime"), QStringLiteral("3600")).toLongLong(&lifetimeOk);
   bool throttleOk = true;
-  const auto number = [&](const char* aName, std::int64_t aDefault, std::int64_t aMinimum, std::int64_t aMaximum) {
+  const auto number = [&](const char* aName, std::int64_t aDefault, std::int64_t aMinimum,
+                          std::int64_t aMaximum) {
     bool ok = true;
     const QString text = arguments.Value(QLatin1String(aName));
     const std::int64_t value = text.isEmpty() ? aDefault : text.toLongLong(&ok);
@@ -169,7 +172,8 @@ int Serve(const QStringList& aArguments)
   };
   settings.SignInFirstDelayMilliseconds = number("--signin-delay", 1000, 0, 3600000);
   settings.SignInFailuresBeforeLock = static_cast<int>(number("--signin-lock-after", 5, 1, 1000000));
-  settings.SignInAddressFailuresBeforeLock = static_cast<int>(number("--signin-address-lock-after", 20, 1, 1000000));
+  settings.SignInAddressFailuresBeforeLock =
+      static_cast<int>(number("--signin-address-lock-after", 20, 1, 1000000));
   settings.SignInLockSeconds = number("--signin-lock", 900, 1, 31 * 86400);
   if (!throttleOk)
     return Usage();
@@ -214,7 +218,8 @@ int Serve(const QStringList& aArguments)
 int Certificates(const QStringList& aArguments)
 {
   const TArguments arguments(aArguments, {QStringLiteral("--out")}, {});
-  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() || arguments.Value(QStringLiteral("--out")).isEmpty())
+  if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() ||
+      arguments.Value(QStringLiteral("--out")).isEmpty())
     return Usage();
   const QString error = TVendorCertificates::Generate(arguments.Value(QStringLiteral("--out")));
   if (!error.isEmpty()) {
@@ -274,7 +279,8 @@ int TenantCommand(QStringList aArguments)
   if (aArguments.isEmpty() || aArguments.takeFirst() != QLatin1String("add"))
     return Usage();
   const TArguments arguments(aArguments, {QStringLiteral("--db")}, {});
-  if (!arguments.Error.isEmpty() || arguments.Words.size() != 1 || arguments.Value(QStringLiteral("--db")).isEmpty())
+  if (!arguments.Error.isEmpty() || arguments.Words.size() != 1 ||
+      arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
   const QString name = arguments.Words.at(0).trimmed();
   if (name.isEmpty())
@@ -311,7 +317,8 @@ int UserCommand(QStringList aArguments)
   if (add || passwd)
     flagOptions += QStringLiteral("--password-stdin");
   const TArguments arguments(aArguments, valueOptions, flagOptions);
-  if (!arguments.Error.isEmpty() || arguments.Words.size() != 1 || arguments.Value(QStringLiteral("--db")).isEmpty() ||
+  if (!arguments.Error.isEmpty() || arguments.Words.size() != 1 ||
+      arguments.Value(QStringLiteral("--db")).isEmpty() ||
       (add && arguments.Value(QStringLiteral("--tenant")).isEmpty()))
     return Usage();
   const QString email = arguments.Words.at(0);
@@ -335,7 +342,8 @@ int UserCommand(QStringList aArguments)
   if (password.isEmpty())
     return Fail(QStringLiteral("no password on standard input"));
   QString userGuid;
-  error = add ? database.AddUser(tenantGuid, email, email, password, userGuid) : database.SetPassword(email, password);
+  error = add ? database.AddUser(tenantGuid, email, email, password, userGuid)
+              : database.SetPassword(email, password);
   if (error.isEmpty()) {
     if (add)
       Print(stdout, QStringLiteral("userguid=%1\n").arg(userGuid));
@@ -351,8 +359,10 @@ int ProductCommand(QStringList aArguments)
   if (aArguments.isEmpty() || aArguments.takeFirst() != QLatin1String("set-version"))
     return Usage();
   const TArguments arguments(
-      aArguments, {QStringLiteral("--db"), QStringLiteral("--application"), QStringLiteral("--update-link")}, {});
-  if (!arguments.Error.isEmpty() || arguments.Words.size() != 2 || arguments.Value(QStringLiteral("--db")).isEmpty())
+      aArguments, {QStringLiteral("--db"), QStringLiteral("--application"), QStringLiteral("--update-link")},
+      {});
+  if (!arguments.Error.isEmpty() || arguments.Words.size() != 2 ||
+      arguments.Value(QStringLiteral("--db")).isEmpty())
     return Usage();
   TVendorDatabase database;
   if (!OpenDatabase(arguments, database))
@@ -360,9 +370,10 @@ int ProductCommand(QStringList aArguments)
   const QString application =
       arguments.Value(QStringLiteral("--application"), QStringLiteral("recognitionconfigurationtool"));
   // A new version keeps the product's update link and beta versions unless told otherwise.
-  TVendorDatabase::TProduct product = database.FindProduct(arguments.Words.at(0), application)
-                                          .value_or(TVendorDatabase::TProduct{arguments.Words.at(0), application,
-                                                                              QString(), QString(), QString()});
+  TVendorDatabase::TProduct product =
+      database.FindProduct(arguments.Words.at(0), application)
+          .value_or(
+              TVendorDatabase::TProduct{arguments.Words.at(0), application, QString(), QString(), QString()});
   product.CurrentVersion = arguments.Words.at(1);
   if (arguments.Names.contains(QStringLiteral("--update-link")))
     product.CurrentVersionUpdateLink = arguments.Value(QStringLiteral("--update-link"));

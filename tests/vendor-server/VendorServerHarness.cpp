@@ -82,7 +82,8 @@ QString TVendorServerProcess::StartListening(const TVendorServerHarness& aHarnes
   const QStringList aExtraArguments = mExtraArguments;
   mProcess = std::make_unique<QProcess>();
   ChildDiesWithTest(*mProcess);
-  mProcess->setProcessChannelMode(mCaptureErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+  mProcess->setProcessChannelMode(mCaptureErrors ? QProcess::SeparateChannels
+                                                 : QProcess::ForwardedErrorChannel);
   mProcess->start(TVendorServerHarness::ServerProgram(),
                   QStringList{QStringLiteral("serve"), QStringLiteral("--db"), aHarness.DatabasePath(),
                               QStringLiteral("--cert"), aChainFile, QStringLiteral("--key"),

@@ -41,9 +41,9 @@ protected:
     // Tests here sign in wrongly on purpose and at once again; slowing guessers down is tested
     // on a server of its own.
     ASSERT_EQ(gServer->Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
-                             {QStringLiteral("--signin-delay"), QStringLiteral("0"), QStringLiteral("--signin-lock-after"),
-                              QStringLiteral("1000000"), QStringLiteral("--signin-address-lock-after"),
-                              QStringLiteral("1000000")}),
+                             {QStringLiteral("--signin-delay"), QStringLiteral("0"),
+                              QStringLiteral("--signin-lock-after"), QStringLiteral("1000000"),
+                              QStringLiteral("--signin-address-lock-after"), QStringLiteral("1000000")}),
               QString());
   }
   static void TearDownTestSuite()
@@ -245,18 +245,20 @@ TEST_F(VendorServerTest, RequestsOutsideTheTokensTenantOrWithoutTokenAreRefused)
 TEST_F(VendorServerTest, AccountsAreManagedFromTheCommandLine)
 {
   const QString email = QStringLiteral("ann@acme.example");
-  const TProgramRunResult tenant = Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Acme")});
+  const TProgramRunResult tenant =
+      Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Acme")});
   ASSERT_TRUE(tenant.Finished);
   ASSERT_EQ(tenant.ExitCode, 0) << tenant.Error.toStdString();
   const QString tenantGuid = tenant.Out.trimmed();
   EXPECT_EQ(tenantGuid.size(), 36) << tenant.Out.toStdString();
-  const TProgramRunResult sameName = Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Acme")});
+  const TProgramRunResult sameName =
+      Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Acme")});
   EXPECT_EQ(sameName.ExitCode, 1);
   EXPECT_TRUE(sameName.Error.contains(QStringLiteral("already named Acme"))) << sameName.Error.toStdString();
 
-  const TProgramRunResult added = Command(
-      {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Acme"), email},
-      "first secret\n");
+  const TProgramRunResult added = Command({QStringLiteral("user"), QStringLiteral("add"),
+                                           QStringLiteral("--tenant"), QStringLiteral("Acme"), email},
+                                          "first secret\n");
   ASSERT_EQ(added.ExitCode, 0) << added.Error.toStdString();
   EXPECT_TRUE(added.Out.startsWith(QStringLiteral("userguid="))) << added.Out.toStdString();
   EXPECT_FALSE(added.Out.contains(QStringLiteral("secret")));
@@ -278,7 +280,8 @@ TEST_F(VendorServerTest, AccountsAreManagedFromTheCommandLine)
        "pw\n",
        QStringLiteral("no tenant is named Nobody")},
       {"same e-mail twice",
-       {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Acme"), email},
+       {QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), QStringLiteral("Acme"),
+        email},
        "pw\n",
        QStringLiteral("cannot add the user")},
       {"not an e-mail address",
@@ -291,7 +294,9 @@ TEST_F(VendorServerTest, AccountsAreManagedFromTheCommandLine)
         QStringLiteral("--password-stdin"), QStringLiteral("bob@acme.example")},
        "",
        QStringLiteral("no password on standard input")},
-      {"unknown user", {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("zed@acme.example")}, "pw\n",
+      {"unknown user",
+       {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("zed@acme.example")},
+       "pw\n",
        QStringLiteral("no user is named zed@acme.example")},
       {"disable unknown user",
        {QStringLiteral("user"), QStringLiteral("disable"), QStringLiteral("zed@acme.example")},
@@ -306,14 +311,16 @@ TEST_F(VendorServerTest, AccountsAreManagedFromTheCommandLine)
   }
   EXPECT_EQ(Text(SignInAs(QStringLiteral("bob@acme.example"), QString()), u"Status"), QStringLiteral("401"));
 
-  const TProgramRunResult changed = Command(
-      {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("--password-stdin"), email}, "second secret\n");
+  const TProgramRunResult changed =
+      Command({QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("--password-stdin"), email},
+              "second secret\n");
   ASSERT_EQ(changed.ExitCode, 0) << changed.Error.toStdString();
   EXPECT_EQ(changed.Out, QString());
   EXPECT_EQ(Text(SignInAs(email, QStringLiteral("first secret")), u"Status"), QStringLiteral("401"));
   const QString token = Text(SignInAs(email, QStringLiteral("second secret")), u"SecurityToken");
-  const QString listUrl = gServer->Url() + QStringLiteral("api/integration?userguid=%1&tenantguid=%2")
-                                               .arg(Text(first, u"UserGuid"), tenantGuid);
+  const QString listUrl =
+      gServer->Url() +
+      QStringLiteral("api/integration?userguid=%1&tenantguid=%2").arg(Text(first, u"UserGuid"), tenantGuid);
   EXPECT_TRUE(Parse(NewClient().Get(listUrl, token, 10000)).Find(u"InfoRecords") != nullptr);
 
   // Passwords are kept only as salted hashes, never as text in the file.
@@ -330,19 +337,22 @@ TEST_F(VendorServerTest, AccountsAreManagedFromTheCommandLine)
   EXPECT_EQ(HttpFailure([&] { NewClient().Get(listUrl, token, 10000); }).first, 401);
   EXPECT_EQ(Text(SignInAs(email, QStringLiteral("second secret")), u"Status"), QStringLiteral("401"));
 
-  const TProgramRunResult version = Command(
-      {QStringLiteral("product"), QStringLiteral("set-version"), QStringLiteral("Corvanti"), QStringLiteral("2.5.1")});
+  const TProgramRunResult version = Command({QStringLiteral("product"), QStringLiteral("set-version"),
+                                             QStringLiteral("Corvanti"), QStringLiteral("2.5.1")});
   ASSERT_EQ(version.ExitCode, 0) << version.Error.toStdString();
   const TJsonValue product = Parse(NewClient().Get(
-      gServer->Url() + QStringLiteral("signin/api/products?product=Corvanti&application=recognitionconfigurationtool"),
+      gServer->Url() +
+          QStringLiteral("signin/api/products?product=Corvanti&application=recognitionconfigurationtool"),
       QString(), 10000));
   EXPECT_EQ(Text(product, u"CurrentVersion"), QStringLiteral("2.5.1"));
-  EXPECT_EQ(Text(product, u"CurrentVersionUpdateLink"), QStringLiteral("https://localhost/files/corvanti-1.0.0"));
+  EXPECT_EQ(Text(product, u"CurrentVersionUpdateLink"),
+            QStringLiteral("https://localhost/files/corvanti-1.0.0"));
 }
 
 TEST_F(VendorServerTest, FailedSignInsAreSlowedDownThenLockedPerUserAndPerAddress)
 {
-  ASSERT_EQ(Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Throttled")}).ExitCode, 0);
+  ASSERT_EQ(Command({QStringLiteral("tenant"), QStringLiteral("add"), QStringLiteral("Throttled")}).ExitCode,
+            0);
   const QString tom = QStringLiteral("tom@throttled.example"), amy = QStringLiteral("amy@throttled.example");
   for (const QString& user : {tom, amy})
     ASSERT_EQ(Command({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"),
@@ -352,7 +362,8 @@ TEST_F(VendorServerTest, FailedSignInsAreSlowedDownThenLockedPerUserAndPerAddres
               0);
   const QString right = QStringLiteral("right-password"), wrong = QStringLiteral("wrong-password");
   // The refusal's status and the seconds it says to wait.
-  const auto attempt = [&](const TVendorServerProcess& aServer, const QString& aUser, const QString& aPassword) {
+  const auto attempt = [&](const TVendorServerProcess& aServer, const QString& aUser,
+                           const QString& aPassword) {
     const auto [status, body] = HttpFailure([&] {
       NewClient().Post(aServer.Url() + QStringLiteral("signin/api/token"), aUser, aPassword,
                        QStringLiteral("{\"ProductName\":\"Corvanti\"}"), 10000);
@@ -361,13 +372,16 @@ TEST_F(VendorServerTest, FailedSignInsAreSlowedDownThenLockedPerUserAndPerAddres
     const QRegularExpressionMatch match = seconds.match(Text(Parse(body), u"Exception"));
     return std::pair<long, int>(status, match.hasMatch() ? match.captured(1).toInt() : -1);
   };
-  const auto waitFor = [](int aSeconds) { std::this_thread::sleep_for(std::chrono::milliseconds(aSeconds * 1000 + 200)); };
+  const auto waitFor = [](int aSeconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(aSeconds * 1000 + 200));
+  };
 
   TVendorServerProcess server;
   server.CaptureErrorOutput();
   ASSERT_EQ(server.Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
-                         {QStringLiteral("--signin-delay"), QStringLiteral("2000"), QStringLiteral("--signin-lock-after"),
-                          QStringLiteral("3"), QStringLiteral("--signin-address-lock-after"), QStringLiteral("1000"),
+                         {QStringLiteral("--signin-delay"), QStringLiteral("2000"),
+                          QStringLiteral("--signin-lock-after"), QStringLiteral("3"),
+                          QStringLiteral("--signin-address-lock-after"), QStringLiteral("1000"),
                           QStringLiteral("--signin-lock"), QStringLiteral("600")}),
             QString());
   EXPECT_EQ(attempt(server, tom, wrong).first, 401);
@@ -388,9 +402,11 @@ TEST_F(VendorServerTest, FailedSignInsAreSlowedDownThenLockedPerUserAndPerAddres
   EXPECT_GT(lockWait, 500) << "locked for the configured time";
   EXPECT_EQ(Text(SignInAs(amy, right, server), u"UserName"), amy) << "another user is not locked out";
   QString log;
-  for (int tries = 0; tries < 50 && !log.contains(QLatin1Char('\n')); ++tries, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+  for (int tries = 0; tries < 50 && !log.contains(QLatin1Char('\n'));
+       ++tries, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
     log = server.ErrorOutput();
-  EXPECT_TRUE(log.contains(QStringLiteral("sign-in locked for 600 seconds after 3 failed attempts: user \"%1\"").arg(tom)))
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("sign-in locked for 600 seconds after 3 failed attempts: user \"%1\"").arg(tom)))
       << log.toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("password")));
   EXPECT_EQ(server.Stop(), 0);
@@ -399,16 +415,19 @@ TEST_F(VendorServerTest, FailedSignInsAreSlowedDownThenLockedPerUserAndPerAddres
   TVendorServerProcess shared;
   shared.CaptureErrorOutput();
   ASSERT_EQ(shared.Start(*gHarness, gHarness->CertificateFile(QStringLiteral("localhost-chain.pem")),
-                         {QStringLiteral("--signin-delay"), QStringLiteral("0"), QStringLiteral("--signin-lock-after"),
-                          QStringLiteral("100"), QStringLiteral("--signin-address-lock-after"), QStringLiteral("2")}),
+                         {QStringLiteral("--signin-delay"), QStringLiteral("0"),
+                          QStringLiteral("--signin-lock-after"), QStringLiteral("100"),
+                          QStringLiteral("--signin-address-lock-after"), QStringLiteral("2")}),
             QString());
   EXPECT_EQ(attempt(shared, tom, wrong).first, 401);
   EXPECT_EQ(attempt(shared, amy, wrong).first, 401);
   EXPECT_EQ(attempt(shared, amy, right).first, 429);
   log.clear();
-  for (int tries = 0; tries < 50 && !log.contains(QLatin1Char('\n')); ++tries, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+  for (int tries = 0; tries < 50 && !log.contains(QLatin1Char('\n'));
+       ++tries, std::this_thread::sleep_for(std::chrono::milliseconds(100)))
     log = shared.ErrorOutput();
-  EXPECT_TRUE(log.contains(QStringLiteral("after 2 failed attempts: address 127.0.0.1"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("after 2 failed attempts: address 127.0.0.1")))
+      << log.toStdString();
 }
 
 TEST_F(VendorServerTest, NoRouteLetsOneTenantReachAnotherTenantsData)
@@ -419,10 +438,11 @@ TEST_F(VendorServerTest, NoRouteLetsOneTenantReachAnotherTenantsData)
   };
   const auto account = [&](const QString& aTenant, const QString& aEmail) {
     EXPECT_EQ(Command({QStringLiteral("tenant"), QStringLiteral("add"), aTenant}).ExitCode, 0);
-    EXPECT_EQ(Command({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), aTenant, aEmail},
-                      "tenant password\n")
-                  .ExitCode,
-              0);
+    EXPECT_EQ(
+        Command({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("--tenant"), aTenant, aEmail},
+                "tenant password\n")
+            .ExitCode,
+        0);
     const TJsonValue reply = SignInAs(aEmail, QStringLiteral("tenant password"));
     return TAccount{Text(reply, u"SecurityToken"), Text(reply, u"UserGuid"), Text(reply, u"TenantGuid")};
   };
@@ -433,8 +453,9 @@ TEST_F(VendorServerTest, NoRouteLetsOneTenantReachAnotherTenantsData)
   const QString contactsUrl = gServer->Url() + QStringLiteral("api/contacts");
   const QString guidB = QStringLiteral("b0b0b0b0-0000-4000-8000-00000000000b");
   const auto create = [&](const TAccount& aAccount, const QString& aGuid) {
-    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
-                          "\"%3\",\"ApplicationName\":\"Mine\"},\"ComputerName\":\"PC\",\"WindowsUserName\":\"u\"}")
+    return QStringLiteral(
+               "{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+               "\"%3\",\"ApplicationName\":\"Mine\"},\"ComputerName\":\"PC\",\"WindowsUserName\":\"u\"}")
         .arg(aAccount.UserGuid, aAccount.TenantGuid, aGuid);
   };
   const TJsonValue listB = Parse(NewClient().Post(integrationUrl, b.Token, create(b, guidB), 10000));
@@ -442,16 +463,19 @@ TEST_F(VendorServerTest, NoRouteLetsOneTenantReachAnotherTenantsData)
   ASSERT_NE(recordB, nullptr);
   const QString progressB = Text(*recordB, u"ProgressUrl");
   const auto query = [&](const QString& aUrl, const TAccount& aScope) {
-    return aUrl + QStringLiteral("?userguid=%1&tenantguid=%2&integrationguid=%3").arg(aScope.UserGuid, aScope.TenantGuid, guidB);
+    return aUrl + QStringLiteral("?userguid=%1&tenantguid=%2&integrationguid=%3")
+                      .arg(aScope.UserGuid, aScope.TenantGuid, guidB);
   };
   const auto rename = [&](const TAccount& aScope) {
-    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
-                          "\"%3\",\"ApplicationName\":\"Taken\"},\"UpdateType\":\"ApplicationName\"}")
+    return QStringLiteral(
+               "{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"IntegrationGuid\":"
+               "\"%3\",\"ApplicationName\":\"Taken\"},\"UpdateType\":\"ApplicationName\"}")
         .arg(aScope.UserGuid, aScope.TenantGuid, guidB);
   };
   const auto upload = [&](const TAccount& aScope) {
-    return QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationGuid\":\"%3\",\"SyncId\":\"s1\","
-                          "\"Final\":false,\"Contacts\":[{\"Number\":\"+3120\",\"Field\":\"Phone\",\"Fields\":{}}]}")
+    return QStringLiteral(
+               "{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationGuid\":\"%3\",\"SyncId\":\"s1\","
+               "\"Final\":false,\"Contacts\":[{\"Number\":\"+3120\",\"Field\":\"Phone\",\"Fields\":{}}]}")
         .arg(aScope.UserGuid, aScope.TenantGuid, guidB);
   };
   const TAccount mixed{a.Token, a.UserGuid, b.TenantGuid};
@@ -468,16 +492,16 @@ TEST_F(VendorServerTest, NoRouteLetsOneTenantReachAnotherTenantsData)
   const TCase cases[] = {
       {"list of B", TMethod::eGet, query(integrationUrl, b), {}, 403},
       {"list of A's user in B", TMethod::eGet, query(integrationUrl, mixed), {}, 403},
-      {"create in B", TMethod::ePost, integrationUrl, create(b, QStringLiteral("a0a0a0a0-0000-4000-8000-00000000000a")), 403},
+      {"create in B", TMethod::ePost, integrationUrl,
+       create(b, QStringLiteral("a0a0a0a0-0000-4000-8000-00000000000a")), 403},
       {"update in B", TMethod::ePut, integrationUrl, rename(b), 403},
       {"update B's integration as A", TMethod::ePut, integrationUrl, rename(a), 404},
       {"delete in B", TMethod::eDelete, query(integrationUrl, b), {}, 403},
       {"delete B's integration as A", TMethod::eDelete, query(integrationUrl, a), {}, 404},
       {"progress of B", TMethod::eGet, progressB, {}, 404},
-      {"log as B",
-       TMethod::ePost,
-       gServer->Url() + QStringLiteral("brisol/log"),
-       QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"Message\":\"forged\"}").arg(b.UserGuid, b.TenantGuid),
+      {"log as B", TMethod::ePost, gServer->Url() + QStringLiteral("brisol/log"),
+       QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"Message\":\"forged\"}")
+           .arg(b.UserGuid, b.TenantGuid),
        403},
       {"contacts upload in B", TMethod::ePost, contactsUrl, upload(b), 403},
       {"contacts upload to B's integration as A", TMethod::ePost, contactsUrl, upload(a), 404},
@@ -506,10 +530,15 @@ TEST_F(VendorServerTest, NoRouteLetsOneTenantReachAnotherTenantsData)
   const TJsonValue after = Parse(NewClient().Get(query(integrationUrl, b), b.Token, 10000));
   ASSERT_NE(FindRecord(after, guidB), nullptr);
   EXPECT_EQ(Text(*FindRecord(after, guidB), u"ApplicationName"), QStringLiteral("Mine"));
-  EXPECT_EQ(Text(Parse(NewClient().Get(query(contactsUrl, b), b.Token, 10000)), u"RecordCount"), QStringLiteral("0"));
+  EXPECT_EQ(Text(Parse(NewClient().Get(query(contactsUrl, b), b.Token, 10000)), u"RecordCount"),
+            QStringLiteral("0"));
   // Its owner, and the program asking without a token, still see the progress.
-  EXPECT_EQ(Text(Parse(Text(Parse(NewClient().Get(progressB, b.Token, 10000)), u"Message")), u"IntegrationGuid"), guidB);
-  EXPECT_EQ(Text(Parse(Text(Parse(NewClient().Get(progressB, QString(), 10000)), u"Message")), u"IntegrationGuid"), guidB);
+  EXPECT_EQ(
+      Text(Parse(Text(Parse(NewClient().Get(progressB, b.Token, 10000)), u"Message")), u"IntegrationGuid"),
+      guidB);
+  EXPECT_EQ(
+      Text(Parse(Text(Parse(NewClient().Get(progressB, QString(), 10000)), u"Message")), u"IntegrationGuid"),
+      guidB);
 }
 
 TEST_F(VendorServerTest, IntegrationLifecycleReturnsTheCompleteListEachTime)
