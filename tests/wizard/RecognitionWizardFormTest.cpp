@@ -274,6 +274,24 @@ TEST_F(RecognitionWizardFormTest, BackAndNextWithoutChangesKeepsTheLaterPages)
   EXPECT_EQ(QStringLiteral("week"), mFinished.first().AutoUpdateFlags);
 }
 
+TEST_F(RecognitionWizardFormTest, NextOnAnUnchangedSettingsPageKeepsItsSampleWithoutReadingAgain)
+{
+  CreateCustomUpToSummary();
+  const std::vector<TWizardStepFrame*> built = mWizard->StepFrames();
+  const qsizetype requests = mDataRequests.size();
+  while (Visible<TTestConnectorPage>() == nullptr)
+    Back();
+  Next();
+  EXPECT_EQ(requests, mDataRequests.size());
+  EXPECT_EQ(built, mWizard->StepFrames());
+  ASSERT_NE(nullptr, Visible<TWizardStepDataSourceFieldsFrame>());
+  // Back on the page it is not left waiting for an answer that could never reach it.
+  Back();
+  auto* page = Visible<TTestConnectorPage>();
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(eDataSourceSettingsFrameStateIdle, page->State());
+}
+
 TEST_F(RecognitionWizardFormTest, ChangedSettingsDropTheFieldsPageAndReadAgain)
 {
   CreateCustomUpToSummary();

@@ -631,9 +631,11 @@ void TCorvantiConfiguration2014WizardForm::GoNext(bool aAsyncWorkFinished)
     break;
   case eCorvanti2014ConfigurationStepDatasourceSettings: {
     // Nothing is stored before the data has been read: the page asks for it and moves the
-    // wizard on itself when the answer comes.
+    // wizard on itself when the answer comes. With later pages still in place the settings did
+    // not change (they would have been dropped), so their sample stands and nothing is read: the
+    // answer would come when the page is no longer the visible one and leave it waiting for good.
     auto* settings = static_cast<TWizardStepDataSourceSettingsFrame*>(frame.data());
-    if (!aAsyncWorkFinished && !settings->FinishConfiguration())
+    if (last && !aAsyncWorkFinished && !settings->FinishConfiguration())
       break;
     if (frame.isNull() || VisibleFrame() != frame)
       return;
