@@ -130,7 +130,8 @@ int TVendorServerProcess::Stop()
   if (!mProcess || mProcess->state() == QProcess::NotRunning)
     return mProcess ? mProcess->exitCode() : -1;
   mProcess->terminate();
-  if (!mProcess->waitForFinished(10000)) {
+  // Generous: on a loaded machine closing the database (a checkpoint with fsync) can take a while.
+  if (!mProcess->waitForFinished(30000)) {
     mProcess->kill();
     mProcess->waitForFinished(5000);
     return -1;
