@@ -231,6 +231,8 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
     mPort = mServer->bind_to_any_port(address);
   else
     mPort = mServer->bind_to_port(address, aPort) ? aPort : -1;
+  // The capture above points at this frame: later sockets get the library's options again.
+  mServer->set_socket_options(httplib::default_socket_options);
   if (mPort <= 0)
     return QStringLiteral("cannot listen on %1:%2").arg(aAddress).arg(aPort);
   // The library listens with a backlog of five: a few silent connections would fill it and new

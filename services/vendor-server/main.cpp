@@ -20,6 +20,8 @@
 
 #include <openssl/crypto.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -200,16 +202,23 @@ int Serve(const QStringList& aArguments)
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::atomic<bool> servingEnded = false;
   std::thread waiter([&] {
     int received = 0;
     sigwait(&stopSignals, &received);
-    server.Stop();
+    // A stop asked for before the server has begun to listen does nothing (a signal right after
+    // the listening line can come that early), so it is asked again until serving has ended.
+    while (!servingEnded.load()) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   Print(stdout, QStringLiteral("listening on %1:%2 as %3\n")
                     .arg(listen.left(colon))
                     .arg(server.Port())
                     .arg(server.BaseUrl()));
   server.Run();
+  servingEnded = true;
   kill(getpid(), SIGTERM); // releases the waiter when the server ended on its own
   waiter.join();
   return 0;

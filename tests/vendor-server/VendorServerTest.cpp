@@ -945,6 +945,19 @@ TEST_F(VendorServerTest, SilentConnectionsDoNotKeepOthersWaitingAndAreDropped)
   EXPECT_TRUE(silent.at(1)->ClosedByServerWithin(30000));
 }
 
+// A test stops its server as soon as it listens; the stop must not be lost when it comes before
+// the server has begun to accept.
+TEST(VendorServerProgram, StopRightAfterTheListeningLineEndsCleanly)
+{
+  TVendorServerHarness harness;
+  ASSERT_EQ(harness.Prepare(), QString());
+  for (int round = 0; round < 5; ++round) {
+    TVendorServerProcess server;
+    ASSERT_EQ(server.Start(harness, harness.CertificateFile(QStringLiteral("localhost-chain.pem"))), QString());
+    EXPECT_EQ(server.Stop(), 0) << round;
+  }
+}
+
 TEST(VendorServerProgram, RefusesToServeWithoutCertificate)
 {
   TVendorServerHarness harness;
