@@ -2,6 +2,7 @@
 // the tool (signed by the development kit), recognition-sync-service runs as a child process on
 // real pipes, and both talk to the reference web services over TLS on loopback.
 #include "ApplicationFixture.h"
+#include "ServiceTestSupport.h"
 
 #include "ChildDiesWithTest.h"
 #include "ModalDialogs.h"
@@ -41,31 +42,12 @@
 
 namespace {
 
+// The service starts, signs in and synchronizes under sanitizers on a busy machine.
+constexpr int ServiceWaitMs = 60000;
+
 QString BinPath(const QString& aName)
 {
   return QDir(QCoreApplication::applicationDirPath()).filePath(aName);
-}
-
-// Waits for a condition while the event loop delivers pipe messages; false at the deadline.
-template <typename TCondition> bool WaitFor(TCondition aCondition, int aTimeoutMs = 60000)
-{
-  const QDeadlineTimer deadline(aTimeoutMs);
-  while (!aCondition()) {
-    if (deadline.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
-
-QString RunSigningKit(const QStringList& aArguments)
-{
-  QProcess kit;
-  kit.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  kit.start(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../../scripts/signing-kit"), aArguments);
-  if (!kit.waitForFinished(60000) || kit.exitStatus() != QProcess::NormalExit || kit.exitCode() != 0)
-    return QStringLiteral("signing-kit %1 failed").arg(aArguments.join(QLatin1Char(' ')));
-  return QString();
 }
 
 // The reference web services, a signing kit and one running synchronization service for the whole
@@ -143,7 +125,7 @@ public:
       return file.open(QIODevice::ReadOnly) &&
              file.readLine().trimmed().toLongLong() == gService->processId();
     };
-    if (!WaitFor([&] { return served() || gService->state() != QProcess::Running; }) ||
+    if (!WaitFor([&] { return served() || gService->state() != QProcess::Running; }, ServiceWaitMs) ||
         gService->state() != QProcess::Running)
       return QStringLiteral("the service did not start: ") + ServiceLog();
     return {};
@@ -278,7 +260,7 @@ protected:
     login.SetPassword(mUser.Password);
     login.SetRememberMe(false);
     ASSERT_TRUE(aApplication.SignIn(true)) << login.StateText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return !aApplication.VESKApi().VESKSignedInAs().isEmpty(); }))
+    ASSERT_TRUE(WaitFor([&] { return !aApplication.VESKApi().VESKSignedInAs().isEmpty(); }, ServiceWaitMs))
         << TSyncServiceEnvironment::ServiceLog().toStdString();
   }
 
@@ -690,7 +672,7 @@ TEST_F(SyncServiceApplicationTest, SettingsPageReadsItsSampleFromTheServiceThrou
       });
 
   EXPECT_FALSE(page.FinishConfiguration());
-  ASSERT_TRUE(WaitFor([&] { return page.State() == eDataSourceSettingsFrameStateIdle; }))
+  ASSERT_TRUE(WaitFor([&] { return page.State() == eDataSourceSettingsFrameStateIdle; }, ServiceWaitMs))
       << TSyncServiceEnvironment::ServiceLog().toStdString();
   EXPECT_EQ(movedOn, 1) << page.StateText().toStdString();
   EXPECT_EQ(page.StateText(), QStringLiteral("Data read successfully"));
@@ -705,7 +687,7 @@ TEST_F(SyncServiceApplicationTest, SettingsPageReadsItsSampleFromTheServiceThrou
 
   // A file that is not there: the service's reason on the state line, no sample, no moving on.
   EXPECT_FALSE(missing.FinishConfiguration());
-  ASSERT_TRUE(WaitFor([&] { return missing.State() == eDataSourceSettingsFrameStateIdle; }));
+  ASSERT_TRUE(WaitFor([&] { return missing.State() == eDataSourceSettingsFrameStateIdle; }, ServiceWaitMs));
   EXPECT_EQ(movedOn, 1);
   EXPECT_FALSE(missing.StateText().isEmpty());
   EXPECT_NE(missing.StateText(), QStringLiteral("Data read successfully"));

@@ -3,6 +3,7 @@
 // service's readers answer from a CSV file and from an SQLite database through the SQLite ODBC
 // driver. Both ends are signed by the development kit; the reference web services run over TLS.
 #include "ChildDiesWithTest.h"
+#include "ServiceTestSupport.h"
 #include "ConnectorPageHarness.h"
 #include "OdbcTestEnvironment.h"
 #include "QtPrinters.h"
@@ -39,27 +40,6 @@ const QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
 const QString ToolPipe = QStringLiteral("\\\\.\\pipe\\Lumo20151029");
 const QString Product = QStringLiteral("Corvanti");
 const QString Publisher = QStringLiteral("Corvanti Pages Test Publisher");
-
-template <typename TCondition> bool WaitFor(TCondition aCondition, int aTimeoutMs = 30000)
-{
-  const QDeadlineTimer deadline(aTimeoutMs);
-  while (!aCondition()) {
-    if (deadline.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
-
-QString RunSigningKit(const QStringList& aArguments)
-{
-  QProcess kit;
-  kit.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  kit.start(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../../scripts/signing-kit"), aArguments);
-  if (!kit.waitForFinished(60000) || kit.exitStatus() != QProcess::NormalExit || kit.exitCode() != 0)
-    return QStringLiteral("signing-kit %1 failed").arg(aArguments.join(QLatin1Char(' ')));
-  return QString();
-}
 
 // The tool's end of the pipes, the service and the web services, for the whole program.
 struct TServiceWorld

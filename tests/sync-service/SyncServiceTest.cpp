@@ -2,6 +2,7 @@
 // kit, with its own pipe and TVESKApi), the service runs as a child process, and the reference
 // web services run over TLS on loopback.
 #include "SpreadsheetFixtures.h"
+#include "ServiceTestSupport.h"
 #include "VendorServerHarness.h"
 
 #include "ChildDiesWithTest.h"
@@ -43,28 +44,6 @@ const QString Product = QStringLiteral("Corvanti");
 QString BinPath(const QString& aName)
 {
   return QDir(QCoreApplication::applicationDirPath()).filePath(aName);
-}
-
-// Waits for a condition while the event loop delivers pipe messages; false at the deadline.
-template <typename TCondition> bool WaitFor(TCondition aCondition, int aTimeoutMs = 30000)
-{
-  const QDeadlineTimer deadline(aTimeoutMs);
-  while (!aCondition()) {
-    if (deadline.hasExpired())
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
-  return true;
-}
-
-QString RunSigningKit(const QStringList& aArguments)
-{
-  QProcess kit;
-  kit.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  kit.start(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../../scripts/signing-kit"), aArguments);
-  if (!kit.waitForFinished(60000) || kit.exitStatus() != QProcess::NormalExit || kit.exitCode() != 0)
-    return QStringLiteral("signing-kit %1 failed").arg(aArguments.join(QLatin1Char(' ')));
-  return QString();
 }
 
 // The tool's end: its own pipe, the extra pass it announced and its protocol object.
