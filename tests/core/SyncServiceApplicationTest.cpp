@@ -4,7 +4,6 @@
 #include "ApplicationFixture.h"
 #include "ServiceTestSupport.h"
 
-#include "ChildDiesWithTest.h"
 #include "ModalDialogs.h"
 #include "QtPrinters.h"
 
@@ -42,13 +41,7 @@
 
 namespace {
 
-// The service starts, signs in and synchronizes under sanitizers on a busy machine.
-constexpr int ServiceWaitMs = 60000;
-
-QString BinPath(const QString& aName)
-{
-  return QDir(QCoreApplication::applicationDirPath()).filePath(aName);
-}
+constexpr int ServiceWaitMs = TSyncServiceUnderTest::StartWaitMs;
 
 // The reference web services, a signing kit and one running synchronization service for the whole
 // program. Every test has its own demo user and application object.
@@ -56,12 +49,8 @@ class TSyncServiceEnvironment : public ::testing::Environment
 {
 public:
   static QTemporaryDir* Folder() { return gFolder.get(); }
-  static QProcess* Service() { return gService.get(); }
-  static QString ServiceLog()
-  {
-    QFile file(gServiceLog);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  static QProcess* Service() { return gService->Process(); }
+  static QString ServiceLog() { return gService->Log(); }
   static void RememberPassword(const QString& aPassword) { gPasswords += aPassword; }
 
   void SetUp() override
@@ -70,89 +59,35 @@ public:
     gFolder = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(gFolder->isValid());
     const QDir folder(gFolder->path());
-    for (const char* name : {"pipes", "registry", "keys", "run", "state", "data", "program"})
+    for (const char* name : {"data", "program"})
       ASSERT_TRUE(folder.mkpath(QString::fromLatin1(name)));
-    qputenv("CORVANTI_PIPE_DIR", folder.filePath(QStringLiteral("pipes")).toLocal8Bit());
-    qputenv("CORVANTI_REGISTRY_DIR", folder.filePath(QStringLiteral("registry")).toLocal8Bit());
-    qputenv("CORVANTI_KEY_DIR", folder.filePath(QStringLiteral("keys")).toLocal8Bit());
-    qputenv("CORVANTI_SERVICE_RUN_DIR", folder.filePath(QStringLiteral("run")).toLocal8Bit());
-    qputenv("CORVANTI_SYNC_STATE_DIR", folder.filePath(QStringLiteral("state")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toLocal8Bit());
     qputenv("CORVANTI_SIGNIN_URL", TVendorEnvironment::Instance().SigninUrl().toLatin1());
-
-    // The tool (this program) and the service are signed by the kit's publisher; nothing else is
-    // accepted at either end of the pipe.
-    const QString kit = folder.filePath(QStringLiteral("kit"));
-    ASSERT_EQ(RunSigningKit({QStringLiteral("init"), kit, QStringLiteral("--common-name"),
-                             QStringLiteral("Corvanti Application Test Publisher")}),
-              QString());
-    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, QCoreApplication::applicationFilePath()}),
-              QString());
-    // A copy without debug information: the peer checks hash the whole executable per message.
-    const QString serviceProgram = folder.filePath(QStringLiteral("recognition-sync-service"));
-    QProcess strip;
-    strip.start(QStringLiteral("strip"),
-                {QStringLiteral("--strip-debug"), QStringLiteral("-o"), serviceProgram,
-                 BinPath(QStringLiteral("recognition-sync-service"))});
-    if (!strip.waitForFinished(60000) || strip.exitCode() != 0 || !QFile::exists(serviceProgram)) {
-      ASSERT_TRUE(QFile::copy(BinPath(QStringLiteral("recognition-sync-service")), serviceProgram));
-    }
-    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, serviceProgram}), QString());
-    qputenv("CORVANTI_TRUSTED_ROOTS", QDir(kit).filePath(QStringLiteral("trusted-roots")).toLocal8Bit());
-    qputenv("CORVANTI_ACCEPTED_PUBLISHERS", "Corvanti Application Test Publisher");
-
-    gServiceLog = folder.filePath(QStringLiteral("service.log"));
-    gServiceProgram = serviceProgram;
+    gService = std::make_unique<TSyncServiceUnderTest>(gFolder->path(),
+                                                       QStringLiteral("Corvanti Application Test Publisher"));
+    ASSERT_EQ(gService->Prepare(), QString());
     ASSERT_EQ(StartService(), QString());
   }
 
   // Starts the service (again); an error text, empty once it serves its pipe.
-  static QString StartService()
-  {
-    const QDir folder(gFolder->path());
-    gService = std::make_unique<QProcess>();
-    ChildDiesWithTest(*gService);
-    gService->setStandardErrorFile(gServiceLog, QIODevice::Append);
-    gService->setStandardOutputFile(gServiceLog, QIODevice::Append);
-    gService->start(gServiceProgram, {QStringLiteral("--foreground"), QStringLiteral("--scheduler-check-seconds"),
-                                      QStringLiteral("3600")});
-    if (!gService->waitForStarted(10000))
-      return gService->errorString();
-    // The pidfile is written once the service pipe is served.
-    const QString pidFile = folder.filePath(QStringLiteral("run/RecognitionUpdateClientService.pid"));
-    const auto served = [&] {
-      QFile file(pidFile);
-      return file.open(QIODevice::ReadOnly) &&
-             file.readLine().trimmed().toLongLong() == gService->processId();
-    };
-    if (!WaitFor([&] { return served() || gService->state() != QProcess::Running; }, ServiceWaitMs) ||
-        gService->state() != QProcess::Running)
-      return QStringLiteral("the service did not start: ") + ServiceLog();
-    return {};
-  }
+  static QString StartService() { return gService->Start(); }
 
   // Stops the service as its manager does; false when it did not end cleanly.
   static bool StopService()
   {
-    gService->terminate();
-    return gService->waitForFinished(20000) && gService->exitStatus() == QProcess::NormalExit &&
-           gService->exitCode() == 0;
+    const QString error = gService->Stop();
+    EXPECT_EQ(error, QString());
+    return error.isEmpty();
   }
 
   void TearDown() override
   {
-    if (gService && gService->state() == QProcess::Running) {
-      gService->terminate();
-      EXPECT_TRUE(gService->waitForFinished(20000));
-      EXPECT_EQ(gService->exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(gService->exitCode(), 0) << ServiceLog().toStdString();
+    if (gService) {
+      if (gService->Process() && gService->Process()->state() == QProcess::Running) {
+        EXPECT_EQ(gService->Stop(), QString());
+      }
+      EXPECT_EQ(gService->LogProblems(gPasswords), QString());
     }
-    const QString log = ServiceLog();
-    EXPECT_FALSE(log.contains(QLatin1String("AddressSanitizer")) ||
-                 log.contains(QLatin1String("runtime error")))
-        << log.toStdString();
-    for (const QString& password : gPasswords)
-      EXPECT_FALSE(log.contains(password)) << "password in the service log";
     gService.reset();
     TVendorEnvironment::Instance().Stop();
     gFolder.reset();
@@ -160,9 +95,7 @@ public:
 
 private:
   static inline std::unique_ptr<QTemporaryDir> gFolder;
-  static inline std::unique_ptr<QProcess> gService;
-  static inline QString gServiceLog;
-  static inline QString gServiceProgram;
+  static inline std::unique_ptr<TSyncServiceUnderTest> gService;
   static inline QStringList gPasswords;
 };
 [[maybe_unused]] ::testing::Environment* const gEnvironment =

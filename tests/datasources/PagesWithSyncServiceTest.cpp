@@ -51,19 +51,14 @@ struct TServiceWorld
   std::unique_ptr<TPipeClientServer> Endpoint;
   QByteArray ExtraPass;
   TVESKApi Api;
-  std::unique_ptr<QProcess> Service;
-  QString ServiceLog;
+  std::unique_ptr<TSyncServiceUnderTest> Service;
 
   QString Send(const QString& aMessage, bool aProtect)
   {
     return Endpoint->PostMessageCheckCertCompany(
         ServicePipe, aProtect ? TVESKApi::ProtectMessage(aMessage, ExtraPass) : aMessage);
   }
-  QString Log() const
-  {
-    QFile file(ServiceLog);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  QString Log() const { return Service ? Service->Log() : QString(); }
 };
 std::unique_ptr<TServiceWorld> gWorld;
 
@@ -77,31 +72,8 @@ public:
     // The service and its reader processes inherit the private ODBC configuration.
     gWorld->Odbc = std::make_unique<TOdbcTestEnvironment>();
     ASSERT_TRUE(gWorld->Odbc->IsValid());
-    const QDir folder(gWorld->Folder.path());
-    for (const char* name : {"pipes", "registry", "keys", "run", "state"})
-      ASSERT_TRUE(folder.mkpath(QString::fromLatin1(name)));
-    qputenv("CORVANTI_PIPE_DIR", folder.filePath(QStringLiteral("pipes")).toLocal8Bit());
-    qputenv("CORVANTI_REGISTRY_DIR", folder.filePath(QStringLiteral("registry")).toLocal8Bit());
-    qputenv("CORVANTI_KEY_DIR", folder.filePath(QStringLiteral("keys")).toLocal8Bit());
-    qputenv("CORVANTI_SERVICE_RUN_DIR", folder.filePath(QStringLiteral("run")).toLocal8Bit());
-    qputenv("CORVANTI_SYNC_STATE_DIR", folder.filePath(QStringLiteral("state")).toLocal8Bit());
-
-    const QString kit = folder.filePath(QStringLiteral("kit"));
-    ASSERT_EQ(RunSigningKit({QStringLiteral("init"), kit, QStringLiteral("--common-name"), Publisher}),
-              QString());
-    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, QCoreApplication::applicationFilePath()}),
-              QString());
-    // A copy without debug information: every message makes both ends read the other's program.
-    const QString service = folder.filePath(QStringLiteral("recognition-sync-service"));
-    QProcess strip;
-    strip.start(
-        QStringLiteral("strip"),
-        {QStringLiteral("--strip-debug"), QStringLiteral("-o"), service,
-         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("recognition-sync-service"))});
-    ASSERT_TRUE(strip.waitForFinished(60000) && strip.exitCode() == 0 && QFile::exists(service));
-    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, service}), QString());
-    qputenv("CORVANTI_TRUSTED_ROOTS", QDir(kit).filePath(QStringLiteral("trusted-roots")).toLocal8Bit());
-    qputenv("CORVANTI_ACCEPTED_PUBLISHERS", Publisher.toLocal8Bit());
+    gWorld->Service = std::make_unique<TSyncServiceUnderTest>(gWorld->Folder.path(), Publisher);
+    ASSERT_EQ(gWorld->Service->Prepare(), QString());
 
     gWorld->Harness = std::make_unique<TVendorServerHarness>();
     ASSERT_EQ(gWorld->Harness->Prepare(), QString());
@@ -124,25 +96,13 @@ public:
       gWorld->Api.ProcessVESKMessage(TVESKApi::UnprotectMessage(aText, gWorld->ExtraPass));
     });
 
-    gWorld->ServiceLog = folder.filePath(QStringLiteral("service.log"));
-    gWorld->Service = std::make_unique<QProcess>();
-    ChildDiesWithTest(*gWorld->Service);
     // The SQLite ODBC driver loads and unloads the ODBC installer library on every connection of a
     // reader process, orphaning that library's configuration cache; the leak checker then reports
     // it from an unknown module, which no suppression can name. Memory errors still abort.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    gWorld->Service->setProcessEnvironment(environment);
-    gWorld->Service->setStandardErrorFile(gWorld->ServiceLog);
-    gWorld->Service->setStandardOutputFile(gWorld->ServiceLog, QIODevice::Append);
-    gWorld->Service->start(service, {QStringLiteral("--foreground"),
-                                     QStringLiteral("--scheduler-check-seconds"), QStringLiteral("3600")});
-    ASSERT_TRUE(gWorld->Service->waitForStarted(10000));
-    const QString pidFile = folder.filePath(QStringLiteral("run/RecognitionUpdateClientService.pid"));
-    ASSERT_TRUE(
-        WaitFor([&] { return QFile::exists(pidFile) || gWorld->Service->state() != QProcess::Running; }));
-    ASSERT_EQ(gWorld->Service->state(), QProcess::Running) << gWorld->Log().toStdString();
+    ASSERT_EQ(gWorld->Service->Start(environment), QString());
 
     // The session the wizard's requests belong to.
     bool askedForSignIn = false;
@@ -161,16 +121,11 @@ public:
 
   void TearDown() override
   {
-    if (gWorld && gWorld->Service && gWorld->Service->state() == QProcess::Running) {
-      gWorld->Service->terminate();
-      EXPECT_TRUE(gWorld->Service->waitForFinished(20000));
-    }
-    if (gWorld) {
-      const QString log = gWorld->Log();
-      EXPECT_FALSE(log.contains(QLatin1String("AddressSanitizer")) ||
-                   log.contains(QLatin1String("runtime error")))
-          << log.toStdString();
-      EXPECT_FALSE(log.contains(QLatin1String("Geheim-42"))) << "ODBC password in the service log";
+    if (gWorld && gWorld->Service) {
+      if (gWorld->Service->Process() && gWorld->Service->Process()->state() == QProcess::Running) {
+        EXPECT_EQ(gWorld->Service->Stop(), QString());
+      }
+      EXPECT_EQ(gWorld->Service->LogProblems({QStringLiteral("Geheim-42")}), QString());
     }
     gWorld.reset();
   }

@@ -86,35 +86,9 @@ public:
   {
     gFolder = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(gFolder->isValid());
-    const QDir folder(gFolder->path());
-    for (const char* name : {"pipes", "registry", "keys", "run", "state"})
-      ASSERT_TRUE(folder.mkpath(QString::fromLatin1(name)));
-    qputenv("CORVANTI_PIPE_DIR", folder.filePath(QStringLiteral("pipes")).toLocal8Bit());
-    qputenv("CORVANTI_REGISTRY_DIR", folder.filePath(QStringLiteral("registry")).toLocal8Bit());
-    qputenv("CORVANTI_KEY_DIR", folder.filePath(QStringLiteral("keys")).toLocal8Bit());
-    qputenv("CORVANTI_SERVICE_RUN_DIR", folder.filePath(QStringLiteral("run")).toLocal8Bit());
-    qputenv("CORVANTI_SYNC_STATE_DIR", folder.filePath(QStringLiteral("state")).toLocal8Bit());
-
-    // Both ends are signed by the development kit's publisher; nothing else is accepted.
-    const QString kit = folder.filePath(QStringLiteral("kit"));
-    ASSERT_EQ(RunSigningKit({QStringLiteral("init"), kit, QStringLiteral("--common-name"),
-                             QStringLiteral("Corvanti Sync Test Publisher")}),
-              QString());
-    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, QCoreApplication::applicationFilePath()}),
-              QString());
-    // The service runs from a copy without debug information: the peer checks read the whole
-    // executable for every message, and the sanitizer build's debug information triples its size.
-    gServiceProgram = folder.filePath(QStringLiteral("recognition-sync-service"));
-    QProcess strip;
-    strip.start(QStringLiteral("strip"),
-                {QStringLiteral("--strip-debug"), QStringLiteral("-o"), gServiceProgram,
-                 BinPath(QStringLiteral("recognition-sync-service"))});
-    if (!strip.waitForFinished(60000) || strip.exitCode() != 0 || !QFile::exists(gServiceProgram)) {
-      ASSERT_TRUE(QFile::copy(BinPath(QStringLiteral("recognition-sync-service")), gServiceProgram));
-    }
-    ASSERT_EQ(RunSigningKit({QStringLiteral("sign"), kit, gServiceProgram}), QString());
-    qputenv("CORVANTI_TRUSTED_ROOTS", QDir(kit).filePath(QStringLiteral("trusted-roots")).toLocal8Bit());
-    qputenv("CORVANTI_ACCEPTED_PUBLISHERS", "Corvanti Sync Test Publisher");
+    gService = std::make_unique<TSyncServiceUnderTest>(gFolder->path(),
+                                                       QStringLiteral("Corvanti Sync Test Publisher"));
+    ASSERT_EQ(gService->Prepare(), QString());
 
     gHarness = std::make_unique<TVendorServerHarness>();
     ASSERT_EQ(gHarness->Prepare(), QString());
@@ -143,36 +117,22 @@ public:
       gTool->Api.ProcessVESKMessage(plain);
     });
 
-    gServiceLog = folder.filePath(QStringLiteral("service.log"));
-    gService = std::make_unique<QProcess>();
-    ChildDiesWithTest(*gService);
-    gService->setStandardErrorFile(gServiceLog);
-    gService->setStandardOutputFile(gServiceLog, QIODevice::Append);
-    gService->start(gServiceProgram, {QStringLiteral("--foreground"),
-                                      QStringLiteral("--scheduler-check-seconds"), QStringLiteral("3600")});
-    ASSERT_TRUE(gService->waitForStarted(10000)) << gService->errorString().toStdString();
-    // The pidfile is written once the service pipe is served.
-    const QString pidFile = folder.filePath(QStringLiteral("run/RecognitionUpdateClientService.pid"));
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(pidFile) || gService->state() != QProcess::Running; }));
-    ASSERT_EQ(gService->state(), QProcess::Running) << ServiceLog().toStdString();
+    ASSERT_EQ(gService->Start(), QString());
   }
 
   static void TearDownEnvironment()
   {
-    if (gService && gService->state() == QProcess::Running) {
-      gService->terminate();
-      EXPECT_TRUE(gService->waitForFinished(20000));
-      EXPECT_EQ(gService->exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(gService->exitCode(), 0) << ServiceLog().toStdString();
+    QStringList secrets;
+    if (gHarness)
+      secrets << gHarness->Password();
+    if (gService) {
+      if (gService->Process() && gService->Process()->state() == QProcess::Running) {
+        EXPECT_EQ(gService->Stop(), QString());
+      }
+      EXPECT_EQ(gService->LogProblems(secrets), QString());
     }
     const QString log = ServiceLog();
-    EXPECT_FALSE(log.contains(QLatin1String("AddressSanitizer")) ||
-                 log.contains(QLatin1String("runtime error")))
-        << log.toStdString();
     // Secrets and data-source settings never reach the service's log.
-    if (gHarness && !gHarness->Password().isEmpty()) {
-      EXPECT_FALSE(log.contains(gHarness->Password())) << "password in the service log";
-    }
     EXPECT_FALSE(log.contains(QLatin1String("kept-only-here.csv")))
         << "local data-source settings in the log";
     EXPECT_FALSE(log.contains(QLatin1String("contacts.csv"))) << "data-source settings in the log";
@@ -183,11 +143,7 @@ public:
     gFolder.reset();
   }
 
-  static QString ServiceLog()
-  {
-    QFile file(gServiceLog);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  static QString ServiceLog() { return gService ? gService->Log() : QString(); }
 
   // extrapass → sendsignindata → SignIn → SignedInEvent, once for the suite.
   static void EnsureSignedIn()
@@ -392,18 +348,14 @@ public:
   static std::unique_ptr<TVendorServerHarness> gHarness;
   static std::unique_ptr<TVendorServerProcess> gVendor;
   static std::unique_ptr<TTool> gTool;
-  static std::unique_ptr<QProcess> gService;
-  static QString gServiceLog;
-  static QString gServiceProgram;
+  static std::unique_ptr<TSyncServiceUnderTest> gService;
 };
 
 std::unique_ptr<QTemporaryDir> SyncServiceTest::gFolder;
 std::unique_ptr<TVendorServerHarness> SyncServiceTest::gHarness;
 std::unique_ptr<TVendorServerProcess> SyncServiceTest::gVendor;
 std::unique_ptr<TTool> SyncServiceTest::gTool;
-std::unique_ptr<QProcess> SyncServiceTest::gService;
-QString SyncServiceTest::gServiceLog;
-QString SyncServiceTest::gServiceProgram;
+std::unique_ptr<TSyncServiceUnderTest> SyncServiceTest::gService;
 
 class TSyncServiceEnvironment : public ::testing::Environment
 {
@@ -844,7 +796,7 @@ TEST_F(SyncServiceTest, HostileMessagesChangeNothing)
     authMeExpected += testCase.AuthMe ? 1 : 0;
   }
   ASSERT_TRUE(Probe()) << ServiceLog().toStdString();
-  EXPECT_EQ(gService->state(), QProcess::Running);
+  EXPECT_EQ(gService->Process()->state(), QProcess::Running);
   EXPECT_EQ(gTool->Api.VESKSignedInAs(), gHarness->Username());
   EXPECT_EQ(gTool->Find(QStringLiteral("SignedOutEvent"), receivedBefore), -1);
   EXPECT_EQ(gTool->ClearReceived.size(), clearBefore + authMeExpected);
