@@ -58,6 +58,9 @@ public:
   }
 
 private:
+  // The message fuzzer feeds the handler directly, without a pipe or a peer process.
+  friend class TSyncServiceFuzzAccess;
+
   struct TQueuedJob
   {
     TCorvanti2014CommunicationEventReplicatorInfoRecord Recognition;
