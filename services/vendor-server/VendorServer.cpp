@@ -1,5 +1,6 @@
 #include "VendorServer.h"
 
+#include "VendorConnectionLimit.h"
 #include "VendorConnectionQueue.h"
 #include "VendorContacts.h"
 
@@ -191,6 +192,8 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
   QString contextError;
   const std::string chain = QFile::encodeName(mSettings.CertificateChainFile).toStdString();
   const std::string key = QFile::encodeName(mSettings.PrivateKeyFile).toStdString();
+  mConnectionLimit = std::make_shared<TVendorConnectionLimit>(
+      static_cast<std::size_t>(std::max(mSettings.ConnectionsPerAddress, 1)));
   auto server = std::make_unique<httplib::SSLServer>([&](SSL_CTX& aContext) {
     if (SSL_CTX_use_certificate_chain_file(&aContext, chain.c_str()) != 1) {
       contextError =
@@ -204,6 +207,7 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
       return false;
     }
     SSL_CTX_set_min_proto_version(&aContext, TLS1_2_VERSION);
+    mConnectionLimit->Install(aContext);
     return true;
   });
   if (!server->is_valid())

@@ -15,6 +15,7 @@ class Server;
 struct Request;
 struct Response;
 } // namespace httplib
+class TVendorConnectionLimit;
 
 // The reference web services over HTTPS: the sign-in API under "/signin/api/" ("token",
 // "products"), the configuration web API under "/api/" ("integration"), progress addresses under
@@ -37,6 +38,9 @@ public:
     int SignInFailuresBeforeLock = 5;         // per user name
     int SignInAddressFailuresBeforeLock = 20; // per client address, which many users may share
     std::int64_t SignInLockSeconds = 900;
+    // Connections one client address may hold at a time (a whole office behind one address
+    // included); the ones beyond are closed before their handshake.
+    int ConnectionsPerAddress = 64;
   };
 
   TVendorServer(TVendorDatabase& aDatabase, TSettings aSettings);
@@ -84,6 +88,7 @@ private:
 
   TVendorDatabase& mDatabase;
   TSettings mSettings;
+  std::shared_ptr<TVendorConnectionLimit> mConnectionLimit;
   std::unique_ptr<httplib::Server> mServer;
   int mPort = 0;
   // Only for the bookkeeping, never held while a password is checked.

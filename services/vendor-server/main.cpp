@@ -4,6 +4,7 @@
 //                                [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]
 //                                [--signin-delay MILLISECONDS] [--signin-lock-after FAILURES]
 //                                [--signin-address-lock-after FAILURES] [--signin-lock SECONDS]
+//                                [--connections-per-address COUNT]
 //   corvanti-vendor-server certificates --out DIR
 //   corvanti-vendor-server tenant add --db FILE NAME
 //   corvanti-vendor-server user add --db FILE --tenant NAME [--password-stdin] EMAIL
@@ -46,6 +47,7 @@ const char* const UsageText =
     "                               [--public-host NAME] [--files DIR] [--token-lifetime SECONDS]\n"
     "                               [--signin-delay MILLISECONDS] [--signin-lock-after FAILURES]\n"
     "                               [--signin-address-lock-after FAILURES] [--signin-lock SECONDS]\n"
+    "                               [--connections-per-address COUNT]\n"
     "  corvanti-vendor-server certificates --out DIR\n"
     "  corvanti-vendor-server tenant add --db FILE NAME\n"
     "  corvanti-vendor-server user add --db FILE --tenant NAME [--password-stdin] EMAIL\n"
@@ -66,7 +68,10 @@ const char* const UsageText =
     "doubled after every further failure); after --signin-lock-after (5) failures it is locked out\n"
     "for --signin-lock seconds (900). A client address waits the same way once it failed more often\n"
     "than one user may, and is locked out after --signin-address-lock-after (20) failures. Each\n"
-    "lock is logged on standard error.\n";
+    "lock is logged on standard error.\n"
+    "\n"
+    "One client address may hold --connections-per-address (64) connections at a time; further\n"
+    "ones are closed at once. Connections that stay silent are closed after 5 seconds.\n";
 
 int Usage()
 {
@@ -150,7 +155,8 @@ int Serve(const QStringList& aArguments)
                               QStringLiteral("--listen"), QStringLiteral("--public-host"),
                               QStringLiteral("--files"), QStringLiteral("--token-lifetime"),
                               QStringLiteral("--signin-delay"), QStringLiteral("--signin-lock-after"),
-                              QStringLiteral("--signin-address-lock-after"), QStringLiteral("--signin-lock")},
+                              QStringLiteral("--signin-address-lock-after"), QStringLiteral("--signin-lock"),
+                              QStringLiteral("--connections-per-address")},
                              {});
   if (!arguments.Error.isEmpty() || !arguments.Words.isEmpty() ||
       arguments.Value(QStringLiteral("--db")).isEmpty())
@@ -177,6 +183,7 @@ int Serve(const QStringList& aArguments)
   settings.SignInAddressFailuresBeforeLock =
       static_cast<int>(number("--signin-address-lock-after", 20, 1, 1000000));
   settings.SignInLockSeconds = number("--signin-lock", 900, 1, 31 * 86400);
+  settings.ConnectionsPerAddress = static_cast<int>(number("--connections-per-address", 64, 1, 100000));
   if (!throttleOk)
     return Usage();
   const QString listen = arguments.Value(QStringLiteral("--listen"), QStringLiteral("127.0.0.1:8443"));

@@ -21,7 +21,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -891,12 +893,19 @@ TEST_F(VendorServerTest, UnknownAddressesAndProductsAnswerJsonErrors)
   }
 }
 
-// A loopback TCP connection that sends nothing; closed when the object goes.
+// A loopback TCP connection that sends nothing; closed when the object goes. aFrom is the
+// loopback address it comes from: every 127.x.y.z address reaches the server as another client.
 class TSilentConnection
 {
 public:
-  explicit TSilentConnection(int aPort) : mSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+  explicit TSilentConnection(int aPort, const char* aFrom = "127.0.0.1")
+      : mSocket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
   {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (mSocket < 0 || ::inet_pton(AF_INET, aFrom, &source.sin_addr) != 1 ||
+        ::bind(mSocket, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0)
+      return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(aPort));
@@ -929,9 +938,11 @@ private:
 
 TEST_F(VendorServerTest, SilentConnectionsDoNotKeepOthersWaitingAndAreDropped)
 {
+  // From many addresses, so that the bound per address does not close them before their deadline.
   std::vector<std::unique_ptr<TSilentConnection>> silent;
   for (int index = 0; index < 200; ++index) {
-    silent.push_back(std::make_unique<TSilentConnection>(gServer->Port()));
+    const std::string from = "127.0.1." + std::to_string(1 + index / 40);
+    silent.push_back(std::make_unique<TSilentConnection>(gServer->Port(), from.c_str()));
     ASSERT_TRUE(silent.back()->Connected()) << index;
   }
   // With the silent connections still open, a real client is answered well before its time-out.
@@ -943,6 +954,54 @@ TEST_F(VendorServerTest, SilentConnectionsDoNotKeepOthersWaitingAndAreDropped)
   // ones: the last may still wait in the kernel's accept backlog.)
   EXPECT_TRUE(silent.at(0)->ClosedByServerWithin(30000));
   EXPECT_TRUE(silent.at(1)->ClosedByServerWithin(30000));
+}
+
+// Whether each connection is still open: not closed by the server (it sent nothing).
+std::vector<bool> StillOpen(const std::vector<std::unique_ptr<TSilentConnection>>& aConnections)
+{
+  std::vector<bool> open;
+  for (const auto& connection : aConnections)
+    open.push_back(!connection->ClosedByServerWithin(0));
+  return open;
+}
+
+TEST_F(VendorServerTest, OneAddressHoldsNoMoreThanItsBoundOfConnections)
+{
+  constexpr std::size_t Bound = 64; // the server's default
+  constexpr std::size_t Extra = 6;
+  std::vector<std::unique_ptr<TSilentConnection>> crowd;
+  for (std::size_t index = 0; index < Bound + Extra; ++index) {
+    crowd.push_back(std::make_unique<TSilentConnection>(gServer->Port(), "127.0.0.3"));
+    ASSERT_TRUE(crowd.back()->Connected()) << index;
+  }
+  // The connections beyond the bound are closed at once, not at the read deadline.
+  std::vector<bool> open;
+  const auto refused = [&] {
+    open = StillOpen(crowd);
+    return std::count(open.begin(), open.end(), false) >= static_cast<std::ptrdiff_t>(Extra);
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!refused() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(std::count(open.begin(), open.end(), true), static_cast<std::ptrdiff_t>(Bound));
+
+  // Another client is served meanwhile.
+  EXPECT_NO_THROW(SignIn(*gServer, gHarness->Password()));
+  // Those within the bound are still open: what closed the others was not the read deadline.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::vector<bool> later = StillOpen(crowd);
+  EXPECT_EQ(later, open);
+
+  // Once they go, the address gets its places back.
+  crowd.clear();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (std::size_t index = 0; index < Bound; ++index) {
+    crowd.push_back(std::make_unique<TSilentConnection>(gServer->Port(), "127.0.0.3"));
+    ASSERT_TRUE(crowd.back()->Connected()) << index;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  later = StillOpen(crowd);
+  EXPECT_EQ(std::count(later.begin(), later.end(), false), 0);
 }
 
 // A test stops its server as soon as it listens; the stop must not be lost when it comes before
