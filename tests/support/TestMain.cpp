@@ -1,7 +1,10 @@
+#include "TemporaryLeftovers.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,5 +20,16 @@ int main(int argc, char** argv)
     application = std::make_unique<QApplication>(argc, argv);
   else
     application = std::make_unique<QCoreApplication>(argc, argv);
-  return RUN_ALL_TESTS();
+  // A test that leaves a folder, file or socket in the temporary folder fails the program, also
+  // when every test passed: on a build machine those pile up run after run.
+  const TTemporaryLeftovers leftovers(QCoreApplication::applicationName());
+  int result = RUN_ALL_TESTS();
+  const QStringList left = leftovers.NewSinceStart();
+  if (!left.isEmpty()) {
+    std::fprintf(stderr, "Left behind in the temporary folder:\n");
+    for (const QString& path : left)
+      std::fprintf(stderr, "  %s\n", qPrintable(path));
+    result = 1;
+  }
+  return result;
 }
