@@ -821,3 +821,61 @@ TEST_F(SyncServiceTest, UnsignedSenderIsRefused)
 }
 
 } // namespace
+
+// Fifty recognitions fall due at the same moment: one scheduler check runs every one of them to
+// its end, and each has its own contacts stored.
+TEST_F(SyncServiceTest, FiftyRecognitionsDueAtOnceAllComplete)
+{
+  EnsureSignedIn();
+  constexpr int Count = 50;
+  QSet<QString> ids;
+  for (int index = 0; index < Count; ++index) {
+    const QString id = CreateRecognition(QStringLiteral("Due at once %1").arg(index),
+                                         {{QStringLiteral("filename"), Fixture()}});
+    ASSERT_FALSE(id.isEmpty()) << index;
+    ids.insert(id);
+  }
+  ASSERT_EQ(ids.size(), Count);
+
+  const qsizetype start = gTool->Received.size();
+  ASSERT_EQ(gTool->Send(TVESKApi::CheckSchedulerMessage(), true), QString());
+  QHash<QString, QString> finished; // id → "Completed" or the fail reason
+  qsizetype next = start;
+  const bool allFinished = WaitFor(
+      [&] {
+        for (; next < gTool->Received.size(); ++next) {
+          const std::optional<TJsonValue> message = ParseJson(gTool->Received.at(next));
+          const TJsonValue* event = message ? message->Find(u"Event") : nullptr;
+          if (!event || event->Text() != QLatin1String("ReplicationProgressEvent"))
+            continue;
+          const TJsonValue* result = message->Find(u"Result");
+          const QString id = result->Find(u"IntegrationGuid")->Text();
+          const QString status = result->Find(u"TaskStatus")->Text();
+          if (!ids.contains(id) || finished.contains(id))
+            continue;
+          if (status == QLatin1String("Completed")) {
+            finished.insert(id, status);
+          } else if (status == QLatin1String("Failed")) {
+            const TJsonValue* info = result->Find(u"ProgressInfo");
+            finished.insert(id, info && info->Find(u"FailReason") ? info->Find(u"FailReason")->Text()
+                                                                  : QStringLiteral("Failed"));
+          }
+        }
+        return finished.size() == Count;
+      },
+      600000);
+  ASSERT_TRUE(allFinished) << finished.size() << " of " << Count << " finished\n"
+                           << ServiceLog().toStdString();
+  for (auto entry = finished.cbegin(); entry != finished.cend(); ++entry)
+    EXPECT_EQ(entry.value(), QStringLiteral("Completed")) << entry.key().toStdString();
+
+  // Every run uploaded the file's numbers for its own recognition.
+  const QHash<QString, TJsonValue> expected = StoredContacts(*ids.cbegin());
+  ASSERT_FALSE(expected.isEmpty());
+  for (const QString& id : ids) {
+    const QHash<QString, TJsonValue> stored = StoredContacts(id);
+    EXPECT_EQ(QSet<QString>(stored.keyBegin(), stored.keyEnd()),
+              QSet<QString>(expected.keyBegin(), expected.keyEnd()))
+        << id.toStdString();
+  }
+}
