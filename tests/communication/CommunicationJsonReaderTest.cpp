@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 // One recognition object with every required nested member; aExtra is spliced in front.
@@ -347,6 +350,12 @@ struct TKeystrokeCase
   quint32 Modifiers;
   quint32 VirtualKey;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TKeystrokeCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Json != nullptr ? aCase.Json : "(none)"));
+}
 
 class KeystrokeReaderTest : public testing::TestWithParam<TKeystrokeCase>
 {

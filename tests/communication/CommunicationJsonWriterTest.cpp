@@ -9,6 +9,9 @@
 
 #include <functional>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 TCorvanti2014CommunicationReplicatorScriptRecord FullScript()
@@ -193,6 +196,12 @@ struct TRealCase
   double Value;
   const char* Expected;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TRealCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(aCase.Value);
+}
 
 class FormatRealTest : public testing::TestWithParam<TRealCase>
 {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 using TPairs = TCorvanti2014CommunicationIdentifierValueRecordArray;
@@ -185,6 +188,12 @@ struct TScriptTypeCase
   TCorvanti2014CommunicationReplicatorScriptTypeEnum Expected;
 };
 
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TScriptTypeCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Text != nullptr ? aCase.Text : "(none)"));
+}
+
 class ScriptTypeFromTextTest : public testing::TestWithParam<TScriptTypeCase>
 {
 };
@@ -209,6 +218,12 @@ struct TFieldTypeCase
   const char* Text;
   TCorvanti2014CommunicationDatasourceFieldTypeEnum Expected;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TFieldTypeCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Text != nullptr ? aCase.Text : "(none)"));
+}
 
 class FieldTypeFromTextTest : public testing::TestWithParam<TFieldTypeCase>
 {
@@ -256,6 +271,12 @@ struct TDateTimeTextCase
   bool Parses;
   double Expected;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TDateTimeTextCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Text != nullptr ? aCase.Text : "(none)"));
+}
 
 class DateTimeTextTest : public testing::TestWithParam<TDateTimeTextCase>
 {
@@ -305,6 +326,12 @@ struct TFormatCase
   char TimeSeparator;
   const char* Expected;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TFormatCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Pattern != nullptr ? aCase.Pattern : "(none)"));
+}
 
 class ProgramFormatTest : public testing::TestWithParam<TFormatCase>
 {

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct TMagicCase
@@ -12,6 +15,12 @@ struct TMagicCase
   std::uint64_t Magic;
   const char* Name; // empty: not a network file system
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TMagicCase& aCase, std::ostream* aStream)
+{
+  *aStream << "magic 0x" << std::hex << aCase.Magic << std::dec;
+}
 
 class NetworkFileSystemNameTest : public ::testing::TestWithParam<TMagicCase>
 {
@@ -45,6 +54,12 @@ struct TProbeCase
   const char* Path;
   bool Network;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TProbeCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Path != nullptr ? aCase.Path : "(none)"));
+}
 
 class NetworkPathProbeTest : public ::testing::TestWithParam<TProbeCase>
 {

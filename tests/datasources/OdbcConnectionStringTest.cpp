@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 struct TMaskCase
@@ -9,6 +12,12 @@ struct TMaskCase
   const char* Input;
   const char* Shown;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TMaskCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Input != nullptr ? aCase.Input : "(none)"));
+}
 
 class MaskOdbcConnectionStringTest : public ::testing::TestWithParam<TMaskCase>
 {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 constexpr double Minute = 1.0 / 1440.0;
@@ -24,6 +27,12 @@ struct TTimeCase
   double Offset; // days from Now
   const char* Expected;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TTimeCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Offset << " days";
+}
 
 class TimeUntilTest : public ::testing::TestWithParam<TTimeCase>
 {
@@ -74,6 +83,12 @@ struct TProgressCase
   qint32 Count;
   const char* Expected;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TProgressCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Percentage << "% of " << aCase.Count;
+}
 
 class ProgressSuffixTest : public ::testing::TestWithParam<TProgressCase>
 {
@@ -148,6 +163,12 @@ struct TVESKCase
   int ButtonTag;
 };
 
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TVESKCase& aCase, std::ostream* aStream)
+{
+  *aStream << "state " << aCase.State << (aCase.SignedIn ? ", signed in" : ", not signed in") << ", now " << aCase.Now << ", last message " << aCase.LastMessage;
+}
+
 class VESKStateLineTest : public ::testing::TestWithParam<TVESKCase>
 {
 };
@@ -203,6 +224,12 @@ struct TSyncCase
   const char* Text;
   bool CanSynchronize;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TSyncCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.TaskStatus != nullptr ? aCase.TaskStatus : "(none)")) << "/" << ::testing::PrintToString(std::string(aCase.ProgressStatus != nullptr ? aCase.ProgressStatus : "(none)")) << " " << aCase.Percentage << "% of " << aCase.Count;
+}
 
 class SynchronizationLineTest : public ::testing::TestWithParam<TSyncCase>
 {
