@@ -274,13 +274,13 @@ TKeyPressPanel* TWizardStepFrame::CreateLinkPanel(QWidget* aParent, const QStrin
       return;
     // The key acts as a mouse click at (10, 10) of the panel; the handler may free the page, so
     // the panel is watched through the pair.
-    QPointer<TKeyPressPanel> panel(aPanel);
+    QPointer<TKeyPressPanel> watched(aPanel);
     const QPointF position(10, 10);
     const QPointF global = aPanel->mapToGlobal(position);
     QMouseEvent press(QEvent::MouseButtonPress, position, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(aPanel, &press);
-    if (!panel)
+    if (!watched)
       return;
     QMouseEvent release(QEvent::MouseButtonRelease, position, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
