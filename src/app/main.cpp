@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "core/CorvantiConfiguration2014.h"
+#include "datasources/connectors/oauth/OAuthBrowserEngine.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
       std::puts("corvanti-config " CORVANTI_VERSION_TEXT);
       return 0;
     }
+  PrepareOAuthBrowserEngine();
   QApplication application(argc, argv);
   // Claimed before the main form exists: its start may sign in at once and block for seconds,
   // and a second start in that time must still find this one.

@@ -176,7 +176,8 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
   }
 
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
+  const QByteArray contentType = "Content-Type: " + aRequest.ContentType;
+  headers = curl_slist_append(headers, contentType.constData());
   headers = curl_slist_append(headers, "Accept: application/json; charset=utf-8");
   headers = curl_slist_append(headers, "Expect:");
   QByteArray authorization;

@@ -51,6 +51,7 @@ struct TWebapiTransferRequest
   bool FollowRedirects = false;
   int ConnectTimeout = WebapiConnectTimeoutMs;
   QList<QByteArray> ExtraHeaders; // "Name: value" lines sent besides the usual ones
+  QByteArray ContentType = "application/json; charset=utf-8"; // of the body; a form post differs
 };
 
 struct TWebapiTransferResult

@@ -531,15 +531,26 @@ TEST_F(SpecialPagesTest, LightspeedStoresNothingUntilChosenAndReadsUnknownCodesA
             QStringLiteral("eu"));
 }
 
-TEST_F(SpecialPagesTest, SignInThroughTheBrowserIsOfferedNowhereAndNextStaysOff)
+TEST_F(SpecialPagesTest, BrowserSignInPagesOfferConnectAndAreNotReadyBeforeASignIn)
 {
-  for (const char* identifier : {"Bullhorn", "exactonline simple", "hubspot simple", "infusionsoft simple",
-                                 "QuickBooks", "sapanywhere simple", "ZohoDesk"}) {
-    TWizardStepDataSourceSettingsFrame* page = Page(identifier);
-    EXPECT_FALSE(page->ReadyToProceed()) << identifier;
-    EXPECT_FALSE(page->FinishConfiguration());
-    auto* text = Control<QLabel>(page, "Label_Unavailable");
-    EXPECT_TRUE(text->text().contains(QStringLiteral("not available"))) << identifier;
+  struct TCase
+  {
+    const char* Identifier;
+    const char* Button;
+  };
+  for (const TCase& entry :
+       {TCase{"Bullhorn", "Button_Connect"}, TCase{"exactonline simple", "Button_ExactConnect"},
+        TCase{"hubspot simple", "Button_ExactConnect"}, TCase{"infusionsoft simple", "Button_Connect"},
+        TCase{"QuickBooks", "Button_Connect"}, TCase{"sapanywhere simple", "Button_ExactConnect"},
+        TCase{"ZohoDesk", "Button_Connect"}}) {
+    TWizardStepDataSourceSettingsFrame* page = Page(entry.Identifier);
+    EXPECT_FALSE(page->ReadyToProceed()) << entry.Identifier;
+    auto* button = Control<QPushButton>(page, entry.Button);
+    EXPECT_EQ(button->text(), QStringLiteral("Connect")) << entry.Identifier;
+    // A stored token is not taken back: an existing recognition needs a new sign-in.
+    page->SetDatasourceSettings({{QStringLiteral("RefreshToken"), QStringLiteral("rt")},
+                                 {QStringLiteral("AuthorizationCode"), QStringLiteral("code")}});
+    EXPECT_FALSE(page->ReadyToProceed()) << entry.Identifier;
   }
   EXPECT_TRUE(mDataRequests.empty());
 }

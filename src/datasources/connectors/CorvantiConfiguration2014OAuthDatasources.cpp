@@ -1,6 +1,12 @@
 #include "datasources/connectors/CorvantiConfiguration2014OAuthDatasources.h"
 
-#include "datasources/connectors/WizardStepDataSourceSettingsSignInUnavailableFrame.h"
+#include "datasources/connectors/oauth/WizardStepDataSourceSettingsBullhornFrame.h"
+#include "datasources/connectors/oauth/WizardStepDataSourceSettingsExactOnlineFrame.h"
+#include "datasources/connectors/oauth/WizardStepDataSourceSettingsHubSpotFrame.h"
+#include "datasources/connectors/oauth/WizardStepDataSourceSettingsInfusionSoftFrame.h"
+#include "datasources/connectors/oauth/WizardStepDataSourceSettingsQuickBooksFrame.h"
+#include "datasources/connectors/oauth/WizardStepDataSourceSettingsSAPAnywhereFrame.h"
+#include "datasources/connectors/oauth/WizardStepDataSourceSettingsZohoDeskFrame.h"
 
 TCorvantiConfiguration2014DatasourceBullhorn::TCorvantiConfiguration2014DatasourceBullhorn()
     : TCorvantiConfiguration2014CatalogueDatasource(
@@ -11,7 +17,7 @@ TCorvantiConfiguration2014DatasourceBullhorn::TCorvantiConfiguration2014Datasour
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceBullhorn::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsSignInUnavailableFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsBullhornFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceExactOnline::TCorvantiConfiguration2014DatasourceExactOnline()
@@ -23,7 +29,7 @@ TCorvantiConfiguration2014DatasourceExactOnline::TCorvantiConfiguration2014Datas
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceExactOnline::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsSignInUnavailableFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsExactOnlineFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceHubSpot::TCorvantiConfiguration2014DatasourceHubSpot()
@@ -35,7 +41,7 @@ TCorvantiConfiguration2014DatasourceHubSpot::TCorvantiConfiguration2014Datasourc
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceHubSpot::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsSignInUnavailableFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsHubSpotFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceInfusionSoft::TCorvantiConfiguration2014DatasourceInfusionSoft()
@@ -47,7 +53,7 @@ TCorvantiConfiguration2014DatasourceInfusionSoft::TCorvantiConfiguration2014Data
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceInfusionSoft::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsSignInUnavailableFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsInfusionSoftFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceQuickBooks::TCorvantiConfiguration2014DatasourceQuickBooks()
@@ -59,7 +65,7 @@ TCorvantiConfiguration2014DatasourceQuickBooks::TCorvantiConfiguration2014Dataso
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceQuickBooks::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsSignInUnavailableFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsQuickBooksFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceSAPAnywhere::TCorvantiConfiguration2014DatasourceSAPAnywhere()
@@ -71,7 +77,7 @@ TCorvantiConfiguration2014DatasourceSAPAnywhere::TCorvantiConfiguration2014Datas
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceSAPAnywhere::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsSignInUnavailableFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsSAPAnywhereFrame(aOwner, Header(), Identifier());
 }
 
 TCorvantiConfiguration2014DatasourceZohoDesk::TCorvantiConfiguration2014DatasourceZohoDesk()
@@ -83,5 +89,5 @@ TCorvantiConfiguration2014DatasourceZohoDesk::TCorvantiConfiguration2014Datasour
 TWizardStepDataSourceSettingsFrame*
 TCorvantiConfiguration2014DatasourceZohoDesk::CreateWizardStepFrame(QWidget* aOwner) const
 {
-  return new TWizardStepDataSourceSettingsSignInUnavailableFrame(aOwner, Header(), Identifier());
+  return new TWizardStepDataSourceSettingsZohoDeskFrame(aOwner, Header(), Identifier());
 }
