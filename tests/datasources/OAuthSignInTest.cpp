@@ -14,9 +14,14 @@
 #include "datasources/connectors/oauth/OAuthBrowserEngine.h"
 #include "datasources/connectors/oauth/OAuthClientForm.h"
 #include "datasources/connectors/oauth/OAuthRedirect.h"
+#include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
+#include "wizard/recognition/WizardStepApplicationFrame.h"
+#include "wizard/recognition/WizardStepDataSourceFieldsFrame.h"
+#include "wizard/recognition/WizardStepDataSourceTypeFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -27,6 +32,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -628,6 +634,171 @@ TEST_F(OAuthSignInTest, ExactOnlineWithoutServersOpensNoWindow)
   EXPECT_TRUE(NewAuthorizationRequests().isEmpty());
   EXPECT_GT(mHarness->StateChanges, changes);
   EXPECT_FALSE(page->ReadyToProceed());
+}
+
+// --- In the recognition wizard -------------------------------------------------------------------
+
+// The real wizard engine asks the real pool for its connector pages; the test stands where the
+// application object stands between the wizard and the service.
+class OAuthInWizardTest : public OAuthSignInTest
+{
+protected:
+  struct TWizardRequest
+  {
+    QString Kind, Type, RequestId, Resource;
+    TSettings Settings;
+  };
+
+  void SetUp() override
+  {
+    OAuthSignInTest::SetUp();
+    ASSERT_TRUE(mWizardFolder.isValid());
+    ASSERT_TRUE(QDir(mWizardFolder.path()).mkpath(QStringLiteral("applications")));
+    mWizard = std::make_unique<TCorvantiConfiguration2014WizardForm>(
+        nullptr, QDir(mWizardFolder.path()).filePath(QStringLiteral("applications")));
+    mWizard->resize(800, 600);
+    mWizard->OnGetDatasourceTypeCount([this] { return mPool.DatasourceTypeCount(); });
+    mWizard->OnGetDatasourceTypeIdentifier(
+        [this](int aIndex) { return mPool.GetDatasourceTypeIdentifier(aIndex); });
+    mWizard->OnGetDatasourceTypeHeader(
+        [this](const QString& aType) { return mPool.GetDatasourceTypeHeader(aType); });
+    mWizard->OnGetDatasourceTypeSubheader(
+        [this](const QString& aType) { return mPool.GetDatasourceTypeSubheader(aType); });
+    mWizard->OnGetDatasourceTypeBaseMethod(
+        [this](const QString& aType) { return mPool.GetDatasourceTypeBaseMethod(aType); });
+    mWizard->OnGetDatasourceTypeCloudMethod(
+        [this](const QString& aType) { return mPool.GetDatasourceTypeCloudMethod(aType); });
+    mWizard->OnGetDatasourceTypeHiddenMethod(
+        [this](const QString& aType) { return mPool.GetDatasourceTypeHiddenMethod(aType); });
+    mWizard->OnGetDatasourceTypeStepFrame(
+        [this](QWidget* aOwner, const QString& aType) { return mPool.CreateWizardStepFrame(aType, aOwner); });
+    mWizard->OnDatasourceRequestData(
+        [this](const QString& aType, const QString& aRequestId, int, const TSettings& aSettings) {
+          mWizardRequests.append({QStringLiteral("data"), aType, aRequestId, QString(), aSettings});
+        });
+    mWizard->OnDatasourceRequestInfo([this](const QString& aType, const QString& aRequestId,
+                                            const QString& aResource, const TSettings& aSettings) {
+      mWizardRequests.append({QStringLiteral("info"), aType, aRequestId, aResource, aSettings});
+    });
+  }
+  void TearDown() override
+  {
+    mWizard.reset();
+    OAuthSignInTest::TearDown();
+  }
+
+  // From a new recognition to the settings page of the connector with that header.
+  TWizardStepDataSourceSettingsFrame* OpenConnector(const QString& aHeader)
+  {
+    mWizard->CreateReplicator();
+    mWizard->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(mWizard.get()));
+    auto* application = dynamic_cast<TWizardStepApplicationFrame*>(mWizard->VisibleFrame());
+    EXPECT_NE(application, nullptr);
+    if (application == nullptr)
+      return nullptr;
+    QTest::mouseClick(application->Button_CustomApplication, Qt::LeftButton);
+    auto* type = dynamic_cast<TWizardStepDataSourceTypeFrame*>(mWizard->VisibleFrame());
+    EXPECT_NE(type, nullptr);
+    if (type == nullptr)
+      return nullptr;
+    const QList<QListWidgetItem*> items =
+        type->ListBox_ApplicationSpecific->findItems(aHeader, Qt::MatchExactly);
+    EXPECT_EQ(items.size(), 1) << aHeader.toStdString();
+    if (items.size() != 1)
+      return nullptr;
+    type->ListBox_ApplicationSpecific->setCurrentItem(items.first());
+    EXPECT_TRUE(mWizard->Button_Next->isEnabled());
+    QTest::mouseClick(mWizard->Button_Next, Qt::LeftButton);
+    return dynamic_cast<TWizardStepDataSourceSettingsFrame*>(mWizard->VisibleFrame());
+  }
+
+  void AnswerLast(const QString& aKind, const QString& aJson)
+  {
+    ASSERT_FALSE(mWizardRequests.isEmpty());
+    const TWizardRequest& request = mWizardRequests.last();
+    ASSERT_EQ(request.Kind, aKind);
+    const std::optional<TJsonValue> answer = ParseJson(aJson);
+    ASSERT_TRUE(answer.has_value());
+    if (aKind == QLatin1String("data"))
+      mWizard->DatasourceRequestDataResponse(request.RequestId, QString(), &*answer);
+    else
+      mWizard->DatasourceRequestInfoResponse(request.RequestId, QString(), &*answer);
+  }
+
+  QTemporaryDir mWizardFolder;
+  std::unique_ptr<TCorvantiConfiguration2014WizardForm> mWizard;
+  QList<TWizardRequest> mWizardRequests;
+};
+
+TEST_F(OAuthInWizardTest, EveryBrowserSignInConnectorOpensItsPageWithNextOffUntilSignedIn)
+{
+  struct TCase
+  {
+    const char* Header;
+    const char* Button;
+  };
+  for (const TCase& entry :
+       {TCase{"Bullhorn", "Button_Connect"}, TCase{"Exact Online", "Button_ExactConnect"},
+        TCase{"HubSpot", "Button_ExactConnect"}, TCase{"InfusionSoft", "Button_Connect"},
+        TCase{"QuickBooks", "Button_Connect"}, TCase{"SAP Anywhere", "Button_ExactConnect"},
+        TCase{"ZohoDesk", "Button_Connect"}}) {
+    SCOPED_TRACE(entry.Header);
+    TWizardStepDataSourceSettingsFrame* page = OpenConnector(QLatin1String(entry.Header));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->DatasourceHeader(), QLatin1String(entry.Header));
+    auto* button = page->findChild<QPushButton*>(QLatin1String(entry.Button));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Connect"));
+    EXPECT_FALSE(mWizard->Button_Next->isEnabled());
+    mWizard->hide();
+  }
+}
+
+TEST_F(OAuthInWizardTest, BullhornSignInReadsTheSampleAndMovesOnToTheFields)
+{
+  gEnvironment->Provider.SetRedirect(gEnvironment->Base +
+                                     QStringLiteral("/webclient/oauth2?code={code}&state={state}"));
+  TWizardStepDataSourceSettingsFrame* page = OpenConnector(QStringLiteral("Bullhorn"));
+  ASSERT_NE(page, nullptr);
+  KeepScreenshot(mWizard.get(), QStringLiteral("oauth-wizard-bullhorn-before-sign-in"));
+  QTest::mouseClick(Button(page, "Button_Connect"), Qt::LeftButton);
+  ASSERT_EQ(mWizardRequests.size(), 1);
+  EXPECT_EQ(mWizardRequests[0].Kind, QStringLiteral("data"));
+  EXPECT_EQ(mWizardRequests[0].Type, QStringLiteral("Bullhorn"));
+  EXPECT_EQ(mWizardRequests[0].Settings,
+            TSettings({{QStringLiteral("RefreshToken"), QStringLiteral("rt-1")},
+                       {QStringLiteral("AccessToken"), QStringLiteral("at-1")}}));
+  AnswerLast(
+      QStringLiteral("data"),
+      QStringLiteral(R"({"DatasourceFields":[{"FieldLabel":"Phone","Identifier":"phone","FieldType":""}],)"
+                     R"("DatasourceRows":[["+31201234567"]],"DatasourceSettings":{"RefreshToken":"rt-2"}})"));
+  EXPECT_NE(dynamic_cast<TWizardStepDataSourceFieldsFrame*>(mWizard->VisibleFrame()), nullptr);
+  EXPECT_EQ(page->DatasourceSettings(), TSettings({{QStringLiteral("RefreshToken"), QStringLiteral("rt-2")},
+                                                   {QStringLiteral("AccessToken"), QString()}}));
+}
+
+TEST_F(OAuthInWizardTest, HubSpotAsksTheServiceForTheAddressAndReadsWithTheCode)
+{
+  gEnvironment->Provider.SetCode(QStringLiteral("hs-1"));
+  gEnvironment->Provider.SetRedirect(gEnvironment->Base + QStringLiteral("/webapi/oauth2?code={code}"));
+  TWizardStepDataSourceSettingsFrame* page = OpenConnector(QStringLiteral("HubSpot"));
+  ASSERT_NE(page, nullptr);
+  QTest::mouseClick(Button(page, "Button_ExactConnect"), Qt::LeftButton);
+  ASSERT_EQ(mWizardRequests.size(), 1);
+  EXPECT_EQ(mWizardRequests[0].Resource, QStringLiteral("authorizationurl"));
+  AnswerLast(QStringLiteral("info"),
+             QStringLiteral(R"({"Result":"%1/hubspot/authorize?client_id=svc"})").arg(gEnvironment->Base));
+  ASSERT_EQ(mWizardRequests.size(), 2);
+  EXPECT_EQ(mWizardRequests[1].Kind, QStringLiteral("data"));
+  EXPECT_EQ(mWizardRequests[1].Settings,
+            TSettings({{QStringLiteral("AuthorizationCode"), QStringLiteral("hs-1")}}));
+  AnswerLast(QStringLiteral("data"), QStringLiteral(R"({"DatasourceFields":[],"DatasourceRows":[],)"
+                                                    R"("DatasourceSettings":{"RefreshToken":"hs-rt"}})"));
+  EXPECT_NE(dynamic_cast<TWizardStepDataSourceFieldsFrame*>(mWizard->VisibleFrame()), nullptr);
+  EXPECT_EQ(page->DatasourceSettings(),
+            TSettings({{QStringLiteral("RefreshToken"), QStringLiteral("hs-rt")}}));
 }
 
 } // namespace
