@@ -14,6 +14,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/StorageEntropy.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/VESKApi.h"
@@ -61,6 +62,8 @@ TSyncService::TSyncService(TSettings aSettings)
     : mSettings(std::move(aSettings)),
       mLocalSettings(QDir(mSettings.StateFolder).filePath(QStringLiteral("local-datasource-settings.dat")))
 {
+  if (!mSettings.ServiceControl)
+    mSettings.ServiceControl = std::make_shared<TSystemServiceControl>();
   mKeepAliveTimer.setInterval(mSettings.KeepAliveMs);
   connect(&mKeepAliveTimer, &QTimer::timeout, this, [this] { SendKeepAlive(); });
   mSchedulerTimer.setInterval(mSettings.SchedulerCheckMs);
@@ -80,6 +83,7 @@ QString TSyncService::Start()
     TSyncServiceLog::Warning(QStringLiteral("local data-source settings not loaded: ") + loadError);
 
   mEndpoint = std::make_unique<TPipeClientServer>(mSettings.ServicePipe);
+  mEndpoint->SetServiceControl(mSettings.ServiceControl.get());
   if (!mEndpoint->HasServer())
     return QStringLiteral("cannot serve the service pipe: ") + mEndpoint->ServerError();
   mEndpoint->OnVerifyPipeServerPartner(
@@ -105,7 +109,8 @@ TReaderProcess::TLaunch TSyncService::ReaderLaunch(quint32 aUid) const
 
 bool TSyncService::VerifyPeer(quint64 aProcessId)
 {
-  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(qint64(aProcessId), &mPeerPaths);
+  const TCodesignChecker::TResult result =
+      TCodesignChecker::CheckProcess(qint64(aProcessId), &mPeerPaths, mSettings.ServiceControl.get());
   if (!result.Accepted) {
     TSyncServiceLog::Warning(
         QStringLiteral("message of process %1 refused: %2").arg(aProcessId).arg(result.Reason));

@@ -23,6 +23,7 @@
 #include <utility>
 
 class TPipeClientServer;
+class TServiceControl;
 
 // The Recognition Synchronization Service: serves the service pipe, speaks the tool's protocol
 // (extra pass, sign-in, keep-alive, wizard reads, local data-source settings, scheduler) and runs
@@ -44,6 +45,9 @@ public:
     int SchedulerCheckMs = 5 * 60 * 1000;
     QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
     QString ToolPipe = QStringLiteral("\\\\.\\pipe\\Lumo20151029");
+    // The service manager that names the executable a peer service was installed with; this
+    // computer's own (chosen when the service is made) when empty.
+    std::shared_ptr<TServiceControl> ServiceControl;
   };
 
   explicit TSyncService(TSettings aSettings);

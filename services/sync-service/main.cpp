@@ -9,7 +9,7 @@
 #include "SyncServiceLog.h"
 
 #include "communication/ProgramSettingsFile.h"
-#include "platform/ServiceControl.h"
+#include "platform/linux/SystemServiceControl.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +93,9 @@ int main(int argc, char** argv)
   QStringList arguments = application.arguments().mid(1);
   bool foreground = false;
   TSyncService::TSettings settings;
+  // The service manager is chosen once, here: systemd, or pidfiles in CORVANTI_SERVICE_RUN_DIR.
+  const auto services = std::make_shared<TSystemServiceControl>();
+  settings.ServiceControl = services;
   settings.SigninBaseUrl =
       TProgramSettingsFile::ValueOrEnvironment("CORVANTI_SIGNIN_URL", QStringLiteral("signin/base_url"));
   settings.StateFolder = QString::fromLocal8Bit(qgetenv("CORVANTI_SYNC_STATE_DIR"));
@@ -136,7 +139,7 @@ int main(int argc, char** argv)
     TSyncServiceLog::Error(error);
     return 1;
   }
-  const QString pidFile = TServiceControl::PidFilePath(ServiceName);
+  const QString pidFile = services->PidFilePath(ServiceName);
   if (!WritePidFile(pidFile))
     TSyncServiceLog::Warning(QStringLiteral("cannot write the pidfile %1").arg(pidFile));
 

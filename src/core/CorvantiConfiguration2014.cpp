@@ -53,6 +53,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
     mSettings.ProgramFolder = QCoreApplication::applicationDirPath();
   if (mSettings.SigninBaseUrl.isEmpty())
     mSettings.SigninBaseUrl = ConfiguredSigninBaseUrl();
+  CompleteWithSystemBackends(mSettings.Platform);
 
   // 1
   mMessageHandler = std::make_unique<TCorvantiConfiguration2014MessageHandler>(*this);
@@ -102,8 +103,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
                                      const QString& aError) { DatasourceRequestInfoResponse(aId, aError, aResult); });
   mVESKApi->OnStateChanged([this](TVESKApi*) { mConfigurationForm->VESKStateChanged(); });
   // 8: the screen-pop executor with the macro folder of downloaded macro libraries.
-  mDesktopAutomation = mSettings.DesktopAutomation ? mSettings.DesktopAutomation
-                                                   : std::shared_ptr<TDesktopAutomation>(NewSystemDesktopAutomation());
+  mDesktopAutomation = mSettings.Platform.DesktopAutomation;
   mScreenpopExecuter =
       TScriptTestRun::NewExecuter(*mDesktopAutomation, mWebapiClient->PinnedFingerprints(), branding.Product);
   mMacroFolder = mScreenpopExecuter->MacroFolder();
@@ -159,6 +159,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mLoginForm->setWindowTitle(branding.Application);
   // 17
   mPipeClientServer = std::make_unique<TPipeClientServer>(mSettings.OwnPipe, QStringConverter::Utf16LE);
+  mPipeClientServer->SetServiceControl(mSettings.Platform.ServiceControl.get());
   mProcessPathCache = std::make_unique<TProcessPathCache>();
   mStoreDatasourceSettingsLocal = false;
   mVESKLocalDatasourceSettings.clear();
@@ -193,6 +194,7 @@ TCorvantiConfiguration2014::~TCorvantiConfiguration2014()
   mExecuteScriptEvent = nullptr;
   mScreenpopExecuter.reset();
   mDesktopAutomation.reset();
+  mSettings.Platform.DesktopAutomation.reset();
   mVESKApi.reset();
   mDatasourceRequestDataResponseEvent = nullptr;
   mDatasourceRequestInfoResponseEvent = nullptr;
@@ -245,7 +247,9 @@ void TCorvantiConfiguration2014::Start()
   mPipeClientServer->OnReceivedData(
       [this](TPipeClientServer*, const QString& aText) { PipeReceivedData(aText); });
   mPipeClientServer->OnVerifyPipeServerPartner([this](TPipeClientServer*, quint64 aProcessId) {
-    return TCodesignChecker::CheckProcess(static_cast<qint64>(aProcessId), mProcessPathCache.get()).Accepted;
+    return TCodesignChecker::CheckProcess(static_cast<qint64>(aProcessId), mProcessPathCache.get(),
+                                          mSettings.Platform.ServiceControl.get())
+        .Accepted;
   });
   mStarted = true;
 }
@@ -330,7 +334,7 @@ void TCorvantiConfiguration2014::SetCurrentLanguageId(int aLanguageId)
 
 int TCorvantiConfiguration2014::VESKState() const
 {
-  return TServiceControl::QueryState(QStringLiteral("RecognitionUpdateClientService"));
+  return mSettings.Platform.ServiceControl->QueryState(QStringLiteral("RecognitionUpdateClientService"));
 }
 
 QString TCorvantiConfiguration2014::VESKSignedInAs() const

@@ -3,6 +3,7 @@
 #include "communication/CommunicationRecords.h"
 #include "core/ConfigurationFormLink.h"
 #include "mainwindow/PellamState.h"
+#include "platform/Platform.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -59,10 +60,11 @@ public:
     std::unique_ptr<TConfigurationFormLink> ConfigurationForm;
     // Off only where the caller drives SecondTimerTick itself.
     bool TimerEnabled = true;
-    // The desktop that tested scripts act on; when empty the system's own (X11).
-    std::shared_ptr<TDesktopAutomation> DesktopAutomation;
+    // The platform services (the desktop tested scripts act on, the process launcher); each one
+    // left empty is the system's own, chosen when the application is made.
+    TPlatform Platform;
     // The command "Start" / "Restart" of the service state line runs; the service manager's
-    // (through pkexec where installed) when unset.
+    // (elevated through the process launcher) when unset.
     std::function<QStringList(bool aRestart)> VESKStartCommand;
     // The program that opens the manual and web addresses with the user's default program.
     QString ShellOpenProgram = QStringLiteral("xdg-open");

@@ -4,18 +4,19 @@
 
 #include "core/MessageHandler.h"
 #include "mainwindow/VESKServiceStart.h"
+#include "platform/ProcessLauncher.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QUrl>
 
 void TCorvantiConfiguration2014::StartVESKService(bool aRestart)
 {
-  const QStringList command =
-      mSettings.VESKStartCommand ? mSettings.VESKStartCommand(aRestart) : VESKServiceStartCommand(aRestart);
-  RunVESKServiceStart(mMessageHandler.get(), command, [this, aRestart](const QString& aReason) {
+  TProcessLauncher& launcher = *mSettings.Platform.ProcessLauncher;
+  const QStringList command = mSettings.VESKStartCommand ? mSettings.VESKStartCommand(aRestart)
+                                                         : VESKServiceStartCommand(aRestart, launcher);
+  RunVESKServiceStart(mMessageHandler.get(), launcher, command, [this, aRestart](const QString& aReason) {
     if (aReason.isEmpty())
       return;
     const QString what =
@@ -42,25 +43,12 @@ void TCorvantiConfiguration2014::ShellOpen(const QString& aTarget)
     report(QStringLiteral("The file does not exist:"));
     return;
   }
-  auto* process = new QProcess(mMessageHandler.get());
-  process->setProgram(mSettings.ShellOpenProgram);
-  process->setArguments({aTarget});
-  process->setStandardOutputFile(QProcess::nullDevice());
-  process->setStandardErrorFile(QProcess::nullDevice());
-  const QString noProgram = QStringLiteral("No program on this computer can open it:");
-  QObject::connect(process, &QProcess::errorOccurred, process, [process, report, noProgram](QProcess::ProcessError aError) {
-    if (aError != QProcess::FailedToStart)
-      return;
-    report(noProgram);
-    process->deleteLater();
-  });
   // The opener ends once it has handed the address to a program, or with an error when none
   // takes it; the program itself is not waited for.
-  QObject::connect(process, &QProcess::finished, process,
-                   [process, report, noProgram](int aExitCode, QProcess::ExitStatus aStatus) {
-                     if (aStatus != QProcess::NormalExit || aExitCode != 0)
-                       report(noProgram);
-                     process->deleteLater();
-                   });
-  process->start();
+  mSettings.Platform.ProcessLauncher->Run(
+      mMessageHandler.get(), {mSettings.ShellOpenProgram, aTarget},
+      TProcessLauncher::TStandardError::eDiscard, [report](bool aStarted, int aExitCode, const QByteArray&) {
+        if (!aStarted || aExitCode != 0)
+          report(QStringLiteral("No program on this computer can open it:"));
+      });
 }

@@ -10,7 +10,7 @@
 #include "core/LogSanitizer.h"
 #include "core/PellamFailureText.h"
 #include "core/ReplicatorListSort.h"
-#include "platform/ProgramProcesses.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
 #include "servicelink/VESKApi.h"
@@ -670,8 +670,8 @@ void TCorvantiConfiguration2014::SetOutlookExporterState(bool aRun, bool aAutost
   if (aRun) {
     if (!QFileInfo::exists(program))
       return;
-    if (TProgramProcesses::Running(program).isEmpty()) {
-      const QString error = TProgramProcesses::StartDetached(program, {});
+    if (mSettings.Platform.ProcessLauncher->Running(program).isEmpty()) {
+      const QString error = mSettings.Platform.ProcessLauncher->StartDetached(program, {});
       if (!error.isEmpty())
         errors += error;
     }
@@ -681,8 +681,8 @@ void TCorvantiConfiguration2014::SetOutlookExporterState(bool aRun, bool aAutost
         errors += QStringLiteral("Unable to register the autostart: ") + error;
     }
   } else {
-    for (const qint64 processId : TProgramProcesses::Running(program)) {
-      const QString error = TProgramProcesses::RequestEnd(processId);
+    for (const qint64 processId : mSettings.Platform.ProcessLauncher->Running(program)) {
+      const QString error = mSettings.Platform.ProcessLauncher->RequestEnd(processId);
       if (!error.isEmpty())
         errors += error;
     }

@@ -6,12 +6,11 @@
 #include "communication/WebapiClient2018Error.h"
 #include "localization/BrandingValues.h"
 #include "localization/CorvantiConfiguration2014Translator.h"
+#include "platform/ProcessLauncher.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStandardPaths>
 
 QString TCorvantiConfiguration2014::UpdaterCommandLine(const QString& aApplication,
                                                        const QString& aDownloadUrl, int aLanguageId,
@@ -81,12 +80,9 @@ QStringList TCorvantiConfiguration2014::UpdaterLaunch(const QString& aVersion,
     return {};
   const QString commandLine =
       UpdaterCommandLine(BrandingValues().Application, aUpdateLink, mTranslator->LanguageId(), aVersion);
-  // Elevation goes through pkexec where the system has it; the updater takes its command line as
-  // one argument, exactly as it is written.
-  const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-  if (!pkexec.isEmpty())
-    return {pkexec, updater, commandLine};
-  return {updater, commandLine};
+  // The updater replaces the installed program and needs administrator rights; it takes its
+  // command line as one argument, exactly as it is written.
+  return mSettings.Platform.ProcessLauncher->Elevated({updater, commandLine});
 }
 
 void TCorvantiConfiguration2014::StartUpdater(const QString& aVersion, const QString& aUpdateLink)
@@ -96,5 +92,5 @@ void TCorvantiConfiguration2014::StartUpdater(const QString& aVersion, const QSt
     return;
   const QString program = launch.takeFirst();
   // Neither waited for nor checked: the updater closes this program through its window name.
-  QProcess::startDetached(program, launch);
+  mSettings.Platform.ProcessLauncher->StartDetached(program, launch);
 }

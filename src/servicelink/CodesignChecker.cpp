@@ -84,7 +84,7 @@ QStringList TCodesignChecker::AcceptedPublishers()
 }
 
 QString TCodesignChecker::ExecutablePath(qint64 aProcessId, TProcessPathCache* aCache,
-                                         bool* aFromProcessImage)
+                                         TServiceControl* aServices, bool* aFromProcessImage)
 {
   if (aFromProcessImage != nullptr)
     *aFromProcessImage = false;
@@ -95,7 +95,7 @@ QString TCodesignChecker::ExecutablePath(qint64 aProcessId, TProcessPathCache* a
     if (!cached.isEmpty())
       return cached;
   }
-  QString path = TServiceControl::RegisteredExecutable(aProcessId);
+  QString path = aServices != nullptr ? aServices->RegisteredExecutable(aProcessId) : QString();
   if (!path.isEmpty()) {
     if (aCache != nullptr)
       aCache->Store(aProcessId, path);
@@ -244,7 +244,8 @@ TCodesignChecker::TResult TCodesignChecker::CheckFile(const QString& aFilePath)
   return CheckSigned(aFilePath, aFilePath);
 }
 
-TCodesignChecker::TResult TCodesignChecker::CheckProcess(qint64 aProcessId, TProcessPathCache* aCache)
+TCodesignChecker::TResult TCodesignChecker::CheckProcess(qint64 aProcessId, TProcessPathCache* aCache,
+                                                         TServiceControl* aServices)
 {
   TResult result;
   if (aProcessId <= 0) {
@@ -252,7 +253,7 @@ TCodesignChecker::TResult TCodesignChecker::CheckProcess(qint64 aProcessId, TPro
     return result;
   }
   bool fromProcessImage = false;
-  const QString path = ExecutablePath(aProcessId, aCache, &fromProcessImage);
+  const QString path = ExecutablePath(aProcessId, aCache, aServices, &fromProcessImage);
   if (path.isEmpty()) {
     result.Reason = QStringLiteral("no executable path for process %1").arg(aProcessId);
     return result;

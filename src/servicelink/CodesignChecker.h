@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class TProcessPathCache;
+class TServiceControl;
 
 // Whether a peer process runs an executable signed by an accepted publisher. The signature is a
 // detached CMS (PKCS#7) file "<executable>.p7s" over the executable's bytes; it must verify
@@ -28,15 +29,16 @@ public:
 
   static QStringList AcceptedPublishers();
 
-  // The executable of a process: the cache, else the executable the service manager registered
-  // for it (then cached), else /proc/<pid>/exe (not cached).
-  static QString ExecutablePath(qint64 aProcessId, TProcessPathCache* aCache,
+  // The executable of a process: the cache, else the executable the service manager aServices
+  // registered for it (then cached), else /proc/<pid>/exe (not cached). Without a service
+  // manager only /proc counts.
+  static QString ExecutablePath(qint64 aProcessId, TProcessPathCache* aCache, TServiceControl* aServices,
                                 bool* aFromProcessImage = nullptr);
 
   // Signer's common name of a file with its detached signature; empty with aError on any failure.
   static QString SignerName(const QString& aFilePath, QString* aError = nullptr);
 
-  static TResult CheckProcess(qint64 aProcessId, TProcessPathCache* aCache);
+  static TResult CheckProcess(qint64 aProcessId, TProcessPathCache* aCache, TServiceControl* aServices);
   static TResult CheckFile(const QString& aFilePath);
 
 private:

@@ -168,7 +168,8 @@ qint64 TPipeClient::WriteData(const QString& aPath, const QString& aData,
 }
 
 qint64 TPipeClient::WriteDataCheckCertCompany(const QString& aPath, const QString& aData,
-                                              QStringConverter::Encoding aEncoding)
+                                              QStringConverter::Encoding aEncoding,
+                                              TServiceControl* aServices)
 {
   QString error;
   const int descriptor = OpenPipe(aPath, error);
@@ -178,7 +179,7 @@ qint64 TPipeClient::WriteDataCheckCertCompany(const QString& aPath, const QStrin
   ucred credentials{};
   socklen_t size = sizeof(credentials);
   if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid > 0 &&
-      TCodesignChecker::CheckProcess(credentials.pid, &ProcessServicePaths()).Accepted) {
+      TCodesignChecker::CheckProcess(credentials.pid, &ProcessServicePaths(), aServices).Accepted) {
     const QByteArray bytes = Encode(aData, aEncoding);
     if (!bytes.isEmpty())
       written = WriteMessage(descriptor, bytes);

@@ -5,6 +5,7 @@
 #include <QStringConverter>
 
 class TProcessPathCache;
+class TServiceControl;
 
 // Writing to another program's pipe. Every write opens the pipe, writes one message, ends its
 // half of the connection and closes; nothing waits for the server's acknowledgement except
@@ -27,9 +28,10 @@ public:
   static bool WriteData(const QString& aPath, const QString& aData);
   // The number of bytes written; 0 when the pipe cannot be opened or the write fails.
   static qint64 WriteData(const QString& aPath, const QString& aData, QStringConverter::Encoding aEncoding);
-  // As WriteData, but only to a pipe whose serving process passes the signer check.
+  // As WriteData, but only to a pipe whose serving process passes the signer check; aServices
+  // names the executable a registered service was installed with.
   static qint64 WriteDataCheckCertCompany(const QString& aPath, const QString& aData,
-                                          QStringConverter::Encoding aEncoding);
+                                          QStringConverter::Encoding aEncoding, TServiceControl* aServices);
 
   // The process-wide cache of the serving processes' executable paths.
   static TProcessPathCache& ProcessServicePaths();

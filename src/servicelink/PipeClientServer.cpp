@@ -67,7 +67,7 @@ QString TPipeClientServer::PostMessageCheckCertCompany(const QString& aToPipe, c
 {
   if (aMessage.isEmpty())
     return QStringLiteral("empty message");
-  const qint64 written = TPipeClient::WriteDataCheckCertCompany(aToPipe, aMessage, mEncoding);
+  const qint64 written = TPipeClient::WriteDataCheckCertCompany(aToPipe, aMessage, mEncoding, mServices);
   QString result;
   if (written <= 0)
     result = QStringLiteral("Bytes sent failed");

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TPipeServer;
+class TServiceControl;
 
 // The tool's end of the link with the local service: its own pipe server (on which the service
 // writes) and the writes to the service's pipe, with the check of the peer's code-signing
@@ -31,6 +32,9 @@ public:
   QString PostMessage(const QString& aToPipe, const QString& aMessage);
   QString PostMessageCheckCertCompany(const QString& aToPipe, const QString& aMessage);
   void ClearProcessServicePaths();
+  // The service manager that names the executable of a registered service for the signer check
+  // of the checked writes; none (only the process image counts) until set. Not owned.
+  void SetServiceControl(TServiceControl* aServices) { mServices = aServices; }
 
   quint32 BytesSent() const { return mBytesSent; }
   bool HasServer() const { return mPipeServer != nullptr; }
@@ -49,6 +53,7 @@ private:
   void ReceivedMessage(const QString& aText, quint64 aProcessId);
 
   QStringConverter::Encoding mEncoding;
+  TServiceControl* mServices = nullptr;
   quint32 mBytesSent = 0;
   std::unique_ptr<TPipeServer> mPipeServer;
   QString mServerError;

@@ -80,7 +80,7 @@ void ApplicationTest::TearDown()
 }
 
 TCorvantiConfiguration2014& ApplicationTest::NewApplication(const QStringList& aArguments,
-                                                            const QString& aSigninUrl)
+                                                            const QString& aSigninUrl, TPlatform aPlatform)
 {
   mApplication.reset();
   auto form = std::make_unique<TRecordingFormLink>();
@@ -91,6 +91,7 @@ TCorvantiConfiguration2014& ApplicationTest::NewApplication(const QStringList& a
   settings.SigninBaseUrl = aSigninUrl.isEmpty() ? TVendorEnvironment::Instance().SigninUrl() : aSigninUrl;
   settings.ConfigurationForm = std::move(form);
   settings.TimerEnabled = false;
+  settings.Platform = std::move(aPlatform);
   mApplication = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));
   mApplication->OnMessageBox([this](int, const QString& aText, int) {
     mMessageBoxes += aText;

@@ -91,8 +91,9 @@ protected:
   void TearDown() override;
 
   // Creates the application object (after any environment changes of the test).
+  // Platform services left empty in aPlatform are the system's own.
   TCorvantiConfiguration2014& NewApplication(const QStringList& aArguments = {},
-                                             const QString& aSigninUrl = QString());
+                                             const QString& aSigninUrl = QString(), TPlatform aPlatform = {});
   void SignInInteractively(const TDemoUser& aUser, bool aRememberMe = true);
 
   std::unique_ptr<QTemporaryDir> mFolder;

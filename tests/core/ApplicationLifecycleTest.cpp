@@ -5,9 +5,9 @@
 #include "RawTlsServer.h"
 
 #include "core/LoginForm.h"
-#include "platform/ProgramProcesses.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/LinuxProcessLauncher.h"
 #include "wizard/WizardStepFrame.h"
 #include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
 
@@ -116,12 +116,14 @@ protected:
   void TearDown() override
   {
     // Whatever the test left running ends with it.
-    for (const qint64 processId : TProgramProcesses::Running(mExporter))
-      TProgramProcesses::RequestEnd(processId);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return TProgramProcesses::Running(mExporter).isEmpty(); }, 10000));
+    for (const qint64 processId : mProcesses.Running(mExporter))
+      mProcesses.RequestEnd(processId);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mProcesses.Running(mExporter).isEmpty(); }, 10000));
     ApplicationTest::TearDown();
   }
   QString mExporter;
+  // The exporter is a real program: the system's own view of the processes tells whether it runs.
+  TLinuxProcessLauncher mProcesses;
 };
 
 TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerExists)
@@ -130,13 +132,13 @@ TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerEx
   auto& application = NewApplication();
   application.Start();
   SignInInteractively(user);
-  EXPECT_TRUE(TProgramProcesses::Running(mExporter).isEmpty()) << "no Outlook recognition yet";
+  EXPECT_TRUE(mProcesses.Running(mExporter).isEmpty()) << "no Outlook recognition yet";
 
   application.CreateIntegration(Recognition(QStringLiteral("Mail"), QStringLiteral("outlook exporter")));
   ASSERT_EQ(application.ReplicatorCount(), 1);
   const auto created = application.ReplicatorList().front();
   ASSERT_EQ(created.CreatorComputerName, TSystemIdentity::ComputerName());
-  QList<qint64> running = TProgramProcesses::Running(mExporter);
+  QList<qint64> running = mProcesses.Running(mExporter);
   EXPECT_EQ(running.size(), 1);
   EXPECT_EQ(StoredAutostart(), QDir::toNativeSeparators(mExporter));
 
@@ -145,11 +147,11 @@ TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerEx
   application.RequestReplicatorList();
   application.CreateIntegration(Recognition(QStringLiteral("Text"), QStringLiteral("csv/text file")));
   ASSERT_EQ(application.ReplicatorCount(), 2);
-  EXPECT_EQ(TProgramProcesses::Running(mExporter), running);
+  EXPECT_EQ(mProcesses.Running(mExporter), running);
 
   application.DeleteIntegration(created.ReplicatorId);
   ASSERT_EQ(application.ReplicatorCount(), 1);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return TProgramProcesses::Running(mExporter).isEmpty(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return mProcesses.Running(mExporter).isEmpty(); }, 10000));
   EXPECT_EQ(StoredAutostart(), QString());
   for (const QString& line : mRemoteLogs)
     EXPECT_FALSE(line.startsWith(QStringLiteral("OutlookExporter: "))) << line.toStdString();
@@ -164,7 +166,7 @@ TEST_F(OutlookExporterTest, ConfiguringAnOutlookSourceInTheWizardStartsTheExport
   record.ReplicatorId = QStringLiteral("r-text");
   record.DatasourceType = QStringLiteral("csv/text file");
   application.WizardForm().UpdateReplicator(record, eCorvanti2014CommunicationCommandReplicatorInfoUpdateAll);
-  EXPECT_TRUE(TProgramProcesses::Running(mExporter).isEmpty()) << "not for another connector";
+  EXPECT_TRUE(mProcesses.Running(mExporter).isEmpty()) << "not for another connector";
 
   record.ReplicatorId = QStringLiteral("r-mail");
   record.DatasourceType = QStringLiteral("outlook exporter");
@@ -172,7 +174,7 @@ TEST_F(OutlookExporterTest, ConfiguringAnOutlookSourceInTheWizardStartsTheExport
   ASSERT_NE(nullptr, application.WizardForm().VisibleFrame());
   EXPECT_EQ(eCorvanti2014ConfigurationStepDatasourceSettings,
             application.WizardForm().VisibleFrame()->StepType());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return TProgramProcesses::Running(mExporter).size() == 1; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return mProcesses.Running(mExporter).size() == 1; }, 10000));
   EXPECT_EQ(StoredAutostart(), QString());
 }
 
@@ -193,7 +195,7 @@ TEST_F(OutlookExporterTest, FailuresToStartOrRegisterAreLogged)
   application.CreateIntegration(Recognition(QStringLiteral("Mail"), QStringLiteral("outlook exporter")));
   ASSERT_EQ(application.ReplicatorCount(), 1);
 
-  EXPECT_TRUE(TProgramProcesses::Running(mExporter).isEmpty());
+  EXPECT_TRUE(mProcesses.Running(mExporter).isEmpty());
   const QStringList failures = mRemoteLogs.filter(QStringLiteral("OutlookExporter: "));
   ASSERT_EQ(failures.size(), 2) << mRemoteLogs.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(failures.at(0).contains(mExporter)) << failures.at(0).toStdString();

@@ -8,7 +8,10 @@
 #include "core/LogForm.h"
 #include "core/LoginForm.h"
 #include "core/SplashForm.h"
+#include "localization/BrandingValues.h"
 #include "platform/RecognitionToolSettings.h"
+#include "platform/test/FakeServiceControl.h"
+#include "platform/test/RecordingProcessLauncher.h"
 #include "servicelink/VESKApi.h"
 
 #include <QApplication>
@@ -499,6 +502,36 @@ TEST_F(ApplicationTest, AuthMeInClearOrEncipheredAnnouncesTheExtraPassAgain)
   EXPECT_TRUE(log.contains(QStringLiteral("[PIPE RX] \n")) || log.endsWith(QStringLiteral("[PIPE RX] ")));
 }
 
+// What the service manager says of the service decides when the tool announces itself again: not
+// while the service is down, one tick after it came up (its pipe is served by then), and not
+// again while it runs and was announced to a moment ago.
+TEST_F(ApplicationTest, ServiceThatComesUpIsAnnouncedToOneTickLater)
+{
+  const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
+  const QString service = QStringLiteral("RecognitionUpdateClientService");
+  auto services = std::make_shared<TFakeServiceControl>();
+  services->SetState(service, TServiceControl::eStopped);
+  TPlatform platform;
+  platform.ServiceControl = services;
+  auto& application = NewApplication({}, {}, platform);
+  application.Start();
+  SignInInteractively(user);
+  const QString announcement = QStringLiteral("\"command\":\"extrapass\"");
+  mPipeSent.clear();
+
+  application.WatchVESK();
+  application.WatchVESK();
+  EXPECT_EQ(application.VESKState(), TServiceControl::eStopped);
+  EXPECT_EQ(CountSent(mPipeSent, announcement, false), 0) << "nobody to announce to";
+  services->SetState(service, TServiceControl::eRunning);
+  application.WatchVESK();
+  EXPECT_EQ(CountSent(mPipeSent, announcement, false), 0) << "its pipe may not be served yet";
+  application.WatchVESK();
+  EXPECT_EQ(CountSent(mPipeSent, announcement, false), 1);
+  application.WatchVESK();
+  EXPECT_EQ(CountSent(mPipeSent, announcement, false), 1) << "announced a moment ago";
+}
+
 TEST_F(ApplicationTest, LogWindowShowsOnlyLaterLinesAndCanIgnoreKeepAlive)
 {
   auto& application = NewApplication();
@@ -629,6 +662,30 @@ TEST_F(ApplicationTest, ProductInfoComesFromTheSigninService)
             QStringLiteral("Unable to verify product version"));
   // No updater beside the program: nothing would be started.
   EXPECT_TRUE(unreachable.UpdaterLaunch(QStringLiteral("2.0"), QStringLiteral("https://x")).isEmpty());
+}
+
+// The updater replaces the installed program: it is started detached, with administrator rights
+// where the system can ask for them, and its command line as one argument.
+TEST_F(ApplicationTest, StartUpdaterStartsTheUpdaterBesideTheProgramElevatedWherePossible)
+{
+  const QString updater = QDir(mFolder->path()).filePath(QStringLiteral("program/Updater.exe"));
+  QFile file(updater);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QString link = QStringLiteral("https://downloads.corvanti.example/setup 2.0.exe");
+  for (const QString& elevation : {QStringLiteral("pkexec"), QString()}) {
+    auto launcher = std::make_shared<TRecordingProcessLauncher>(elevation);
+    TPlatform platform;
+    platform.ProcessLauncher = launcher;
+    auto& application = NewApplication({}, {}, platform);
+    application.StartUpdater(QStringLiteral("2.0"), link);
+    QStringList expected{updater, TCorvantiConfiguration2014::UpdaterCommandLine(
+                                      BrandingValues().Application, link, application.CurrentLanguageId(),
+                                      QStringLiteral("2.0"))};
+    if (!elevation.isEmpty())
+      expected.prepend(elevation);
+    EXPECT_EQ(launcher->DetachedCommands(), QList<QStringList>{expected}) << elevation.toStdString();
+  }
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
     settings.SigninBaseUrl = TVendorEnvironment::Instance().SigninUrl();
     settings.ConfigurationForm = std::move(binding);
     settings.TimerEnabled = false;
-    settings.DesktopAutomation = mDesktop;
+    settings.Platform.DesktopAutomation = mDesktop;
     mApplication = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));
     mApplication->OnMessageBox([this](int, const QString& aText, int) {
       mMessageBoxes += aText;

@@ -13,6 +13,7 @@
 #include "datasources/connectors/WizardStepDataSourceSettingsOdbcFrame.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/VESKApi.h"
@@ -48,6 +49,8 @@ struct TServiceWorld
   std::unique_ptr<TOdbcTestEnvironment> Odbc;
   std::unique_ptr<TVendorServerHarness> Harness;
   std::unique_ptr<TVendorServerProcess> Vendor;
+  // The service manager of this computer as the tool sees it (the service's pidfile).
+  std::unique_ptr<TSystemServiceControl> Services;
   std::unique_ptr<TPipeClientServer> Endpoint;
   QByteArray ExtraPass;
   TVESKApi Api;
@@ -87,10 +90,12 @@ public:
     const QString extraPass = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     TRecognitionToolSettings(Product).SaveExtraPass(extraPass);
     gWorld->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
+    gWorld->Services = std::make_unique<TSystemServiceControl>();
     gWorld->Endpoint = std::make_unique<TPipeClientServer>(ToolPipe);
+    gWorld->Endpoint->SetServiceControl(gWorld->Services.get());
     ASSERT_TRUE(gWorld->Endpoint->HasServer()) << gWorld->Endpoint->ServerError().toStdString();
     gWorld->Endpoint->OnVerifyPipeServerPartner([](TPipeClientServer*, quint64 aProcessId) {
-      return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr).Accepted;
+      return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr, gWorld->Services.get()).Accepted;
     });
     gWorld->Endpoint->OnReceivedData([](TPipeClientServer*, const QString& aText) {
       gWorld->Api.ProcessVESKMessage(TVESKApi::UnprotectMessage(aText, gWorld->ExtraPass));

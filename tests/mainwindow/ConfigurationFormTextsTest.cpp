@@ -1,5 +1,6 @@
 #include "mainwindow/ConfigurationFormTexts.h"
 #include "mainwindow/VESKServiceStart.h"
+#include "platform/test/RecordingProcessLauncher.h"
 
 #include "QtPrinters.h"
 
@@ -294,10 +295,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VESKServiceStartCommand, StartsOrRestartsTheUnitElevatedWhenPossible)
 {
+  const TRecordingProcessLauncher withElevation(QStringLiteral("pkexec"));
+  const TRecordingProcessLauncher withoutElevation{QString()};
   EXPECT_EQ(QStringList({QStringLiteral("pkexec"), QStringLiteral("systemctl"), QStringLiteral("start"),
                          QStringLiteral("RecognitionUpdateClientService.service")}),
-            VESKServiceStartCommand(false, true));
+            VESKServiceStartCommand(false, withElevation));
   EXPECT_EQ(QStringList({QStringLiteral("systemctl"), QStringLiteral("restart"),
                          QStringLiteral("RecognitionUpdateClientService.service")}),
-            VESKServiceStartCommand(true, false));
+            VESKServiceStartCommand(true, withoutElevation));
 }

@@ -2,7 +2,7 @@
 
 #include "SystemdManagerStandIn.h"
 
-#include "platform/ServiceControl.h"
+#include "platform/linux/SystemServiceControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ protected:
   void WritePidFile(const QByteArray& aContent)
   {
     QDir().mkpath(RunFolder());
-    QFile file(TServiceControl::PidFilePath(Service));
+    QFile file(TSystemServiceControl().PidFilePath(Service));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(aContent);
   }
@@ -34,33 +34,52 @@ protected:
 
 TEST_F(ServiceControlTest, StateFromThePidFile)
 {
-  EXPECT_EQ(TServiceControl::QueryState(Service), TServiceControl::eUnknown); // not installed
+  TSystemServiceControl control;
+  ASSERT_FALSE(control.Settings().Systemd);
+  EXPECT_EQ(control.QueryState(Service), TServiceControl::eUnknown); // not installed
   QDir().mkpath(RunFolder());
-  EXPECT_EQ(TServiceControl::QueryState(Service), TServiceControl::eStopped);
+  EXPECT_EQ(control.QueryState(Service), TServiceControl::eStopped);
   WritePidFile("not a number\n");
-  EXPECT_EQ(TServiceControl::QueryState(Service), TServiceControl::eStopped);
+  EXPECT_EQ(control.QueryState(Service), TServiceControl::eStopped);
 
   QProcess service;
   service.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
   ASSERT_TRUE(service.waitForStarted(5000));
   const qint64 processId = service.processId();
   WritePidFile(QByteArray::number(processId) + "\n/opt/corvanti/sync service\n");
-  EXPECT_EQ(TServiceControl::QueryState(Service), TServiceControl::eRunning);
-  EXPECT_EQ(TServiceControl::RegisteredExecutable(processId), QStringLiteral("/opt/corvanti/sync service"));
-  EXPECT_EQ(TServiceControl::RegisteredExecutable(::getpid()), QString());
+  EXPECT_EQ(control.QueryState(Service), TServiceControl::eRunning);
+  EXPECT_EQ(control.RegisteredExecutable(processId), QStringLiteral("/opt/corvanti/sync service"));
+  EXPECT_EQ(control.RegisteredExecutable(::getpid()), QString());
   service.kill();
   ASSERT_TRUE(service.waitForFinished(5000));
   // A pidfile of a process that is gone is a stopped service.
-  EXPECT_EQ(TServiceControl::QueryState(Service), TServiceControl::eStopped);
-  EXPECT_EQ(TServiceControl::RegisteredExecutable(processId), QString());
-  EXPECT_EQ(TServiceControl::QueryState(QStringLiteral("../etc/passwd")), TServiceControl::eUnknown);
+  EXPECT_EQ(control.QueryState(Service), TServiceControl::eStopped);
+  EXPECT_EQ(control.RegisteredExecutable(processId), QString());
+  EXPECT_EQ(control.QueryState(QStringLiteral("../etc/passwd")), TServiceControl::eUnknown);
+}
+
+// The choice of pidfiles and their folder is made when the control is made; a later change of
+// the environment does not move a running program to another folder.
+TEST_F(ServiceControlTest, RunFolderIsTheOneOfTheStart)
+{
+  TSystemServiceControl control;
+  EXPECT_EQ(control.PidFilePath(Service),
+            RunFolder() + QStringLiteral("/RecognitionUpdateClientService.pid"));
+  QProcess service;
+  service.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+  ASSERT_TRUE(service.waitForStarted(5000));
+  WritePidFile(QByteArray::number(service.processId()) + "\n");
+  qputenv("CORVANTI_SERVICE_RUN_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("elsewhere"))));
+  EXPECT_EQ(control.QueryState(Service), TServiceControl::eRunning);
+  EXPECT_EQ(TSystemServiceControl().QueryState(Service), TServiceControl::eUnknown);
+  service.kill();
+  ASSERT_TRUE(service.waitForFinished(5000));
 }
 
 // The systemd path, against a service manager stand-in on a bus of the test's own.
 class SystemdServiceControlTest : public ::testing::Test
 {
 protected:
-  void TearDown() override { TServiceControl::UseSystemdBus(QString()); }
   static TSystemdManagerStandIn::TUnit Unit(const char* aName, const char* aLoadState, const char* aActiveState,
                                             quint32 aMainProcessId = 0)
   {
@@ -90,7 +109,7 @@ TEST_F(SystemdServiceControlTest, StateAndExecutableFromTheServiceManager)
                            Unit("Crashed", "loaded", "failed"), Unit("Missing", "not-found", "inactive"),
                            Unit("Masked", "masked", "inactive")}),
             QString());
-  TServiceControl::UseSystemdBus(manager.BusAddress());
+  TSystemServiceControl control(TSystemServiceControl::SystemdOnBus(manager.BusAddress()));
 
   const std::pair<const char*, int> states[] = {
       {"RecognitionUpdateClientService", TServiceControl::eRunning},
@@ -103,13 +122,13 @@ TEST_F(SystemdServiceControlTest, StateAndExecutableFromTheServiceManager)
       {"NeverHeardOf", TServiceControl::eUnknown},
   };
   for (const auto& [name, state] : states)
-    EXPECT_EQ(TServiceControl::QueryState(QString::fromLatin1(name)), state) << name;
+    EXPECT_EQ(control.QueryState(QString::fromLatin1(name)), state) << name;
 
   // The path field of ExecStart, not the program joined with its options.
-  EXPECT_EQ(TServiceControl::RegisteredExecutable(4242), QStringLiteral("/opt/corvanti/recognition-sync-service"));
-  EXPECT_EQ(TServiceControl::RegisteredExecutable(5001), QString());
-  EXPECT_EQ(TServiceControl::RegisteredExecutable(5000), QStringLiteral("/usr/bin/helper"));
-  EXPECT_EQ(TServiceControl::RegisteredExecutable(777), QString());
+  EXPECT_EQ(control.RegisteredExecutable(4242), QStringLiteral("/opt/corvanti/recognition-sync-service"));
+  EXPECT_EQ(control.RegisteredExecutable(5001), QString());
+  EXPECT_EQ(control.RegisteredExecutable(5000), QStringLiteral("/usr/bin/helper"));
+  EXPECT_EQ(control.RegisteredExecutable(777), QString());
 }
 
 } // namespace

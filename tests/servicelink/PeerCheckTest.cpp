@@ -2,7 +2,7 @@
 #include "QtPrinters.h"
 #include "SystemdManagerStandIn.h"
 
-#include "platform/ServiceControl.h"
+#include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/CodesignVerdictCache.h"
 #include "servicelink/PipeClient.h"
@@ -172,10 +172,11 @@ TEST_F(PeerCheckTest, ReceivedMessagesPassOnlyFromAcceptedWriters)
   TPipeClientServer endpoint(QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
   ASSERT_TRUE(endpoint.HasServer()) << endpoint.ServerError().toStdString();
   TProcessPathCache receivedCache;
+  TSystemServiceControl services;
   QStringList received;
   QStringList log;
   endpoint.OnVerifyPipeServerPartner([&](TPipeClientServer*, quint64 aProcessId) {
-    return TCodesignChecker::CheckProcess(qint64(aProcessId), &receivedCache).Accepted;
+    return TCodesignChecker::CheckProcess(qint64(aProcessId), &receivedCache, &services).Accepted;
   });
   endpoint.OnReceivedData([&](TPipeClientServer*, const QString& aText) { received << aText; });
   endpoint.OnLog([&](TPipeClientServer*, const QString& aText) { log << aText; });
@@ -204,7 +205,8 @@ TEST_F(PeerCheckTest, ReceivedMessagesPassOnlyFromAcceptedWriters)
 TEST_F(PeerCheckTest, ProcessIdZeroIsRefused)
 {
   TProcessPathCache cache;
-  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(0, &cache);
+  TSystemServiceControl services;
+  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(0, &cache, &services);
   EXPECT_FALSE(result.Accepted);
   EXPECT_EQ(result.Reason, QStringLiteral("process id 0"));
   EXPECT_EQ(cache.Count(), 0);
@@ -224,8 +226,6 @@ struct TRegistrationCase
 
 class PeerRegistrationTest : public PeerCheckTest, public ::testing::WithParamInterface<TRegistrationCase>
 {
-protected:
-  void TearDown() override { TServiceControl::UseSystemdBus(QString()); }
 };
 
 TEST_P(PeerRegistrationTest, RegisteredServicePathIsCheckedAndCached)
@@ -235,6 +235,7 @@ TEST_P(PeerRegistrationTest, RegisteredServicePathIsCheckedAndCached)
   const QString signedPath = HelperCopy(QStringLiteral("signed"));
   const auto processId = quint32(server->processId());
   TSystemdManagerStandIn manager;
+  std::unique_ptr<TSystemServiceControl> services;
   if (registration.Systemd) {
     TSystemdManagerStandIn::TUnit unit;
     unit.Name = QStringLiteral("RecognitionUpdateClientService.service");
@@ -243,8 +244,10 @@ TEST_P(PeerRegistrationTest, RegisteredServicePathIsCheckedAndCached)
     unit.ExecPath = signedPath;
     unit.ExecArguments = QStringList{signedPath} + registration.ExecArguments;
     ASSERT_EQ(manager.Start({unit}), QString());
-    TServiceControl::UseSystemdBus(manager.BusAddress());
+    services =
+        std::make_unique<TSystemServiceControl>(TSystemServiceControl::SystemdOnBus(manager.BusAddress()));
   } else {
+    services = std::make_unique<TSystemServiceControl>();
     QFile pidFile(QString::fromLocal8Bit(qgetenv("CORVANTI_SERVICE_RUN_DIR")) +
                   QStringLiteral("/RecognitionUpdateClientService.pid"));
     ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
@@ -253,7 +256,7 @@ TEST_P(PeerRegistrationTest, RegisteredServicePathIsCheckedAndCached)
   }
 
   TProcessPathCache cache;
-  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(processId, &cache);
+  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(processId, &cache, services.get());
   EXPECT_EQ(result.Accepted, registration.Accepted) << result.Reason.toStdString();
   if (registration.Accepted) {
     EXPECT_EQ(result.ExecutablePath, signedPath);
@@ -356,8 +359,11 @@ TEST_F(PeerCheckTest, RunningPeerIsVerifiedOnceWhileItsExecutableStaysTheSame)
 {
   std::unique_ptr<QProcess> server = StartServer(QStringLiteral("signed"), QStringLiteral("Repeated"));
   TCodesignVerdictCache::Shared().Clear();
-  const TCodesignChecker::TResult first = TCodesignChecker::CheckProcess(server->processId(), nullptr);
-  const TCodesignChecker::TResult second = TCodesignChecker::CheckProcess(server->processId(), nullptr);
+  TSystemServiceControl services;
+  const TCodesignChecker::TResult first =
+      TCodesignChecker::CheckProcess(server->processId(), nullptr, &services);
+  const TCodesignChecker::TResult second =
+      TCodesignChecker::CheckProcess(server->processId(), nullptr, &services);
   EXPECT_TRUE(first.Accepted) << first.Reason.toStdString();
   EXPECT_FALSE(first.FromCache);
   EXPECT_TRUE(second.Accepted);

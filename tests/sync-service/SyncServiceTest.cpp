@@ -14,6 +14,7 @@
 #include "communication/WebapiClient2018.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/VESKApi.h"
@@ -49,6 +50,8 @@ QString BinPath(const QString& aName)
 // The tool's end: its own pipe, the extra pass it announced and its protocol object.
 struct TTool
 {
+  // The service manager of this computer as the tool sees it (the service's pidfile).
+  std::unique_ptr<TSystemServiceControl> Services;
   std::unique_ptr<TPipeClientServer> Endpoint;
   QByteArray ExtraPass;
   TVESKApi Api;
@@ -104,10 +107,12 @@ public:
 
     gTool = std::make_unique<TTool>();
     gTool->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
+    gTool->Services = std::make_unique<TSystemServiceControl>();
     gTool->Endpoint = std::make_unique<TPipeClientServer>(ToolPipe);
+    gTool->Endpoint->SetServiceControl(gTool->Services.get());
     ASSERT_TRUE(gTool->Endpoint->HasServer()) << gTool->Endpoint->ServerError().toStdString();
     gTool->Endpoint->OnVerifyPipeServerPartner([](TPipeClientServer*, quint64 aProcessId) {
-      return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr).Accepted;
+      return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr, gTool->Services.get()).Accepted;
     });
     gTool->Endpoint->OnReceivedData([](TPipeClientServer*, const QString& aText) {
       if (aText == QLatin1String("{\"Event\":\"authme\"}"))

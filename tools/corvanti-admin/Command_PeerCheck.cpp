@@ -2,6 +2,7 @@
 // guards the link with the local service.
 #include "AdminCommand.h"
 
+#include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/ProcessPathCache.h"
 
@@ -26,7 +27,8 @@ int RunPeerCheck(const QStringList& aArguments)
       return 2;
     }
     TProcessPathCache cache;
-    result = TCodesignChecker::CheckProcess(processId, &cache);
+    TSystemServiceControl services;
+    result = TCodesignChecker::CheckProcess(processId, &cache, &services);
   } else {
     result = TCodesignChecker::CheckFile(options.Value(QStringLiteral("file")));
   }

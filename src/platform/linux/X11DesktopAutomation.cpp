@@ -1,11 +1,11 @@
 #include "platform/linux/X11DesktopAutomation.h"
 
+#include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/VirtualKeyKeysyms.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 
 #include <X11/XKBlib.h>
@@ -59,8 +59,12 @@ struct TX11DesktopAutomation::TState
   std::map<quint8, TKey> PressedKeys;   // virtual key -> what KeyDown pressed
 };
 
-TX11DesktopAutomation::TX11DesktopAutomation(const QByteArray& aDisplayName) : mState(new TState)
+TX11DesktopAutomation::TX11DesktopAutomation(const QByteArray& aDisplayName,
+                                             std::shared_ptr<TProcessLauncher> aLauncher)
+    : mState(new TState), mLauncher(std::move(aLauncher))
 {
+  if (!mLauncher)
+    mLauncher = std::make_shared<TLinuxProcessLauncher>();
   const QByteArray name = aDisplayName.isEmpty() ? qgetenv("DISPLAY") : aDisplayName;
   if (name.isEmpty())
     return;
@@ -598,7 +602,7 @@ qint64 TX11DesktopAutomation::StartProcess(const QString& aProgram, const QStrin
     return 0;
   }
   qint64 processId = 0;
-  if (!QProcess::startDetached(aProgram, aArguments, QString(), &processId) || processId <= 0) {
+  if (!mLauncher->StartDetached(aProgram, aArguments, &processId).isEmpty()) {
     aError = QStringLiteral("%1 could not be started").arg(aProgram);
     return 0;
   }
@@ -607,15 +611,7 @@ qint64 TX11DesktopAutomation::StartProcess(const QString& aProgram, const QStrin
 
 bool TX11DesktopAutomation::IsProcessRunning(qint64 aProcessId)
 {
-  if (aProcessId <= 0)
-    return false;
-  QFile status(QStringLiteral("/proc/%1/stat").arg(aProcessId));
-  if (!status.open(QIODevice::ReadOnly))
-    return false;
-  // "pid (name) S ...": the state follows the last closing parenthesis.
-  const QByteArray line = status.readAll();
-  const qsizetype close = line.lastIndexOf(')');
-  return close >= 0 && line.size() > close + 2 && line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
+  return mLauncher->IsRunning(aProcessId);
 }
 
 std::unique_ptr<TDesktopAutomation> NewSystemDesktopAutomation()

@@ -6,6 +6,10 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
+
+class TProcessLauncher;
+
 // The desktop of an X server: windows from the window manager's stacking list (or, without a
 // window manager, the children of the root window), titles, _NET_WM_PID and /proc for the
 // process, the active window through _NET_ACTIVE_WINDOW and the input focus, and
@@ -15,8 +19,10 @@
 class TX11DesktopAutomation : public TDesktopAutomation
 {
 public:
-  // aDisplayName as in $DISPLAY; empty uses $DISPLAY.
-  explicit TX11DesktopAutomation(const QByteArray& aDisplayName = {});
+  // aDisplayName as in $DISPLAY; empty uses $DISPLAY. Programs a script starts go through
+  // aLauncher (the system's when empty).
+  explicit TX11DesktopAutomation(const QByteArray& aDisplayName = {},
+                                 std::shared_ptr<TProcessLauncher> aLauncher = {});
   ~TX11DesktopAutomation() override;
   TX11DesktopAutomation(const TX11DesktopAutomation&) = delete;
   TX11DesktopAutomation& operator=(const TX11DesktopAutomation&) = delete;
@@ -60,4 +66,5 @@ private:
 
   struct TState;
   TState* mState = nullptr;
+  std::shared_ptr<TProcessLauncher> mLauncher;
 };

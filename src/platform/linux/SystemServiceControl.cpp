@@ -1,4 +1,4 @@
-#include "platform/ServiceControl.h"
+#include "platform/linux/SystemServiceControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
-#include <mutex>
 #include <systemd/sd-bus.h>
 #include <systemd/sd-daemon.h>
 
@@ -28,19 +27,10 @@ struct TMessageDeleter
 };
 using TMessage = std::unique_ptr<sd_bus_message, TMessageDeleter>;
 
-std::mutex gBusAddressMutex;
-QByteArray gBusAddress; // empty: the system bus
-
-QByteArray BusAddress()
-{
-  const std::lock_guard<std::mutex> lock(gBusAddressMutex);
-  return gBusAddress;
-}
-
-TBus OpenSystemBus()
+TBus OpenSystemBus(const QString& aAddress)
 {
   sd_bus* bus = nullptr;
-  const QByteArray address = BusAddress();
+  const QByteArray address = aAddress.toUtf8();
   if (address.isEmpty()) {
     if (sd_bus_open_system(&bus) < 0)
       return TBus();
@@ -98,56 +88,57 @@ bool ReadPidFile(const QString& aPath, TPidFile& aPidFile)
 
 } // namespace
 
-bool TServiceControl::SystemdRuns()
+TSystemServiceControl::TSettings TSystemServiceControl::SettingsFromEnvironment()
+{
+  TSettings settings;
+  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_SERVICE_RUN_DIR"));
+  if (!folder.isEmpty())
+    settings.RunFolder = folder;
+  settings.Systemd = SystemdRuns() && folder.isEmpty();
+  return settings;
+}
+
+TSystemServiceControl::TSettings TSystemServiceControl::SystemdOnBus(const QString& aAddress)
+{
+  TSettings settings = SettingsFromEnvironment();
+  settings.Systemd = true;
+  settings.BusAddress = aAddress;
+  return settings;
+}
+
+bool TSystemServiceControl::SystemdRuns()
 {
   return sd_booted() > 0;
 }
 
-void TServiceControl::UseSystemdBus(const QString& aAddress)
+TSystemServiceControl::TSystemServiceControl(TSettings aSettings) : mSettings(std::move(aSettings)) {}
+
+QString TSystemServiceControl::PidFilePath(const QString& aServiceName) const
 {
-  const std::lock_guard<std::mutex> lock(gBusAddressMutex);
-  gBusAddress = aAddress.toUtf8();
+  return mSettings.RunFolder + QLatin1Char('/') + aServiceName + QStringLiteral(".pid");
 }
 
-bool TServiceControl::UseSystemd()
-{
-  if (!BusAddress().isEmpty())
-    return true;
-  return SystemdRuns() && qEnvironmentVariableIsEmpty("CORVANTI_SERVICE_RUN_DIR");
-}
-
-QString TServiceControl::RunFolder()
-{
-  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_SERVICE_RUN_DIR"));
-  return folder.isEmpty() ? QStringLiteral("/run/corvanti") : folder;
-}
-
-QString TServiceControl::PidFilePath(const QString& aServiceName)
-{
-  return RunFolder() + QLatin1Char('/') + aServiceName + QStringLiteral(".pid");
-}
-
-int TServiceControl::QueryState(const QString& aServiceName)
+int TSystemServiceControl::QueryState(const QString& aServiceName)
 {
   if (aServiceName.isEmpty() || aServiceName.contains(QLatin1Char('/')))
     return eUnknown;
-  if (UseSystemd())
+  if (mSettings.Systemd)
     return QuerySystemdState(aServiceName);
   return QueryPidFileState(aServiceName);
 }
 
-QString TServiceControl::RegisteredExecutable(qint64 aProcessId)
+QString TSystemServiceControl::RegisteredExecutable(qint64 aProcessId)
 {
   if (aProcessId <= 0 || aProcessId > 0xFFFFFFFF)
     return QString();
-  if (UseSystemd())
+  if (mSettings.Systemd)
     return SystemdExecutable(aProcessId);
   return PidFileExecutable(aProcessId);
 }
 
-int TServiceControl::QueryPidFileState(const QString& aServiceName)
+int TSystemServiceControl::QueryPidFileState(const QString& aServiceName) const
 {
-  if (!QFileInfo(RunFolder()).isDir())
+  if (!QFileInfo(mSettings.RunFolder).isDir())
     return eUnknown;
   TPidFile pidFile;
   if (!ReadPidFile(PidFilePath(aServiceName), pidFile))
@@ -155,9 +146,9 @@ int TServiceControl::QueryPidFileState(const QString& aServiceName)
   return ProcessAlive(pidFile.ProcessId) ? eRunning : eStopped;
 }
 
-QString TServiceControl::PidFileExecutable(qint64 aProcessId)
+QString TSystemServiceControl::PidFileExecutable(qint64 aProcessId) const
 {
-  const QDir folder(RunFolder());
+  const QDir folder(mSettings.RunFolder);
   for (const QString& name : folder.entryList({QStringLiteral("*.pid")}, QDir::Files)) {
     TPidFile pidFile;
     if (ReadPidFile(folder.filePath(name), pidFile) && pidFile.ProcessId == aProcessId &&
@@ -167,9 +158,9 @@ QString TServiceControl::PidFileExecutable(qint64 aProcessId)
   return QString();
 }
 
-int TServiceControl::QuerySystemdState(const QString& aServiceName)
+int TSystemServiceControl::QuerySystemdState(const QString& aServiceName) const
 {
-  TBus bus = OpenSystemBus();
+  TBus bus = OpenSystemBus(mSettings.BusAddress);
   if (!bus)
     return eUnknown;
   char* path = nullptr;
@@ -194,9 +185,9 @@ int TServiceControl::QuerySystemdState(const QString& aServiceName)
   return eUnknown;
 }
 
-QString TServiceControl::SystemdExecutable(qint64 aProcessId)
+QString TSystemServiceControl::SystemdExecutable(qint64 aProcessId) const
 {
-  TBus bus = OpenSystemBus();
+  TBus bus = OpenSystemBus(mSettings.BusAddress);
   if (!bus)
     return QString();
   sd_bus_error error = SD_BUS_ERROR_NULL;

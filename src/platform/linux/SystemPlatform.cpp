@@ -1,0 +1,15 @@
+#include "platform/Platform.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/SystemServiceControl.h"
+#include "platform/linux/X11DesktopAutomation.h"
+
+void CompleteWithSystemBackends(TPlatform& aPlatform)
+{
+  if (!aPlatform.ProcessLauncher)
+    aPlatform.ProcessLauncher = std::make_shared<TLinuxProcessLauncher>();
+  if (!aPlatform.DesktopAutomation)
+    aPlatform.DesktopAutomation =
+        std::make_shared<TX11DesktopAutomation>(QByteArray(), aPlatform.ProcessLauncher);
+  if (!aPlatform.ServiceControl)
+    aPlatform.ServiceControl = std::make_shared<TSystemServiceControl>();
+}
