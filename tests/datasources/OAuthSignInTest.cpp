@@ -177,6 +177,19 @@ protected:
     return nullptr;
   }
 
+  // A picture of a sign-in window as the X server shows it (the browser draws outside the
+  // widget tree), kept as <aName>.png when CORVANTI_SCREENSHOT_DIR is set; its colour count.
+  static int WindowPicture(QWidget* aWindow, const QString& aName)
+  {
+    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(aWindow->winId()).toImage();
+    const QString folder = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+      QDir().mkpath(folder);
+      picture.save(QDir(folder).filePath(aName + QStringLiteral(".png")));
+    }
+    return DistinctColours(picture);
+  }
+
   // When the next sign-in window has shown the provider's sign-in form: keeps a picture of it
   // (aPicture), checks the browser drew it, and closes it as the user would.
   void CloseSignInWindowOnceShown(const QString& aPicture)
@@ -192,13 +205,7 @@ protected:
           << window->View()->title().toStdString();
       // Give the renderer a moment to put the page on the screen.
       WaitFor([] { return false; }, 1500);
-      const QImage picture = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
-      mWindowColours = DistinctColours(picture);
-      const QString folder = qEnvironmentVariable("CORVANTI_SCREENSHOT_DIR");
-      if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-        picture.save(QDir(folder).filePath(aPicture + QStringLiteral(".png")));
-      }
+      mWindowColours = WindowPicture(window, aPicture);
       if (auto* edit = window->findChild<QLineEdit*>(QStringLiteral("Edit_Url")))
         mAddressShown = edit->text();
       window->Button_Close->click();
@@ -429,13 +436,15 @@ TEST_F(OAuthSignInTest, QuickBooksNeedsTheCompanyAndSendsTheClientInABasicHeader
     mWindowSize = window->size();
     EXPECT_TRUE(
         WaitFor([window] { return window->LastURL().contains(QLatin1String("/webclient/oauth2")); }, 60000));
-    WaitFor([] { return false; }, 500);
+    WaitFor([] { return false; }, 1500);
+    mWindowColours = WindowPicture(window, QStringLiteral("oauth-chromium-client-form"));
     mAddressShown = window->Edit_Url->text();
     EXPECT_FALSE(window->Edit_Url->isEnabled());
     window->Button_Close->click();
   });
   Button(page, "Button_Connect")->click();
   EXPECT_EQ(mWindowSize, QSize(635, 591));
+  EXPECT_GT(mWindowColours, 8) << "the window drew nothing";
   EXPECT_TRUE(mAddressShown.contains(QLatin1String("/webclient/oauth2?code=code-1")))
       << mAddressShown.toStdString();
   EXPECT_TRUE(NewTokenRequests().isEmpty());
