@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 constexpr double Minute = 1.0 / 1440.0;
@@ -114,6 +117,12 @@ struct TSelectCase
   int SelectedIndex;
   const char* Header;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TSelectCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Id != nullptr ? aCase.Id : "(none)")) << " at " << aCase.Index;
+}
 
 class SelectReplicatorTest : public ConfigurationFormTest, public ::testing::WithParamInterface<TSelectCase>
 {
@@ -399,6 +408,12 @@ struct TVersionCase
   bool UpdateShown;
 };
 
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TVersionCase& aCase, std::ostream* aStream)
+{
+  *aStream << "installed " << ::testing::PrintToString(std::string(aCase.Installed != nullptr ? aCase.Installed : "(none)")) << ", current " << ::testing::PrintToString(std::string(aCase.Current != nullptr ? aCase.Current : "(none)")) << ", beta " << ::testing::PrintToString(std::string(aCase.Beta != nullptr ? aCase.Beta : "(none)"));
+}
+
 class VersionLineTest : public ConfigurationFormTest, public ::testing::WithParamInterface<TVersionCase>
 {
 };
@@ -512,6 +527,12 @@ struct TPellamCase
   const char* Text; // nullptr: the configuration-server line is hidden
 };
 
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TPellamCase& aCase, std::ostream* aStream)
+{
+  *aStream << "state " << static_cast<int>(aCase.State);
+}
+
 class PellamStateTest : public ConfigurationFormTest, public ::testing::WithParamInterface<TPellamCase>
 {
 };
@@ -548,6 +569,12 @@ struct TBrandingCase
   const char* Product;
   const char* Suffix; // the shown pair
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TBrandingCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Product != nullptr ? aCase.Product : "(none)"));
+}
 
 class BrandingImagesTest : public ConfigurationFormTest, public ::testing::WithParamInterface<TBrandingCase>
 {
