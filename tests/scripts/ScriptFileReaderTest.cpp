@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures/");
@@ -20,6 +23,12 @@ struct TTranslationCase
   const char* Name;
   const char* SubHeader;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TTranslationCase& aCase, std::ostream* aStream)
+{
+  *aStream << "language " << aCase.LanguageId << " " << ::testing::PrintToString(std::string(aCase.Name != nullptr ? aCase.Name : "(none)"));
+}
 
 class ScriptTranslation : public ::testing::TestWithParam<TTranslationCase>
 {
@@ -108,6 +117,12 @@ struct TParameterCase
   QVariant Default;
   QStringList Options;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TParameterCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Body != nullptr ? aCase.Body : "(none)"));
+}
 
 class ScriptParameter : public ::testing::TestWithParam<TParameterCase>
 {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 const QString kListing = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures/listing");
@@ -95,6 +98,12 @@ struct TAvailabilityCase
   QList<QPair<QString, QString>> Fields; // label, stored type
   bool Offered;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TAvailabilityCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Title != nullptr ? aCase.Title : "(none)"));
+}
 
 class ScriptAvailability : public ::testing::TestWithParam<TAvailabilityCase>
 {
