@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/fixtures/");
@@ -117,6 +120,12 @@ struct TDatasourceCase
   int EnabledScripts;
   int StepHeaders;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TDatasourceCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Body != nullptr ? aCase.Body : "(none)"));
+}
 
 class PresetDatasource : public ::testing::TestWithParam<TDatasourceCase>
 {

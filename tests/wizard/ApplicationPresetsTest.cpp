@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 const QByteArray kPreset = "<application><datasource><id>Main</id><type>crm simple</type></datasource>"
@@ -34,6 +37,12 @@ struct TDeprecatedCase
   const char* Content;
   bool Offered;
 };
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TDeprecatedCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Content != nullptr ? aCase.Content : "(none)"));
+}
 
 class DeprecatedPresets : public ::testing::TestWithParam<TDeprecatedCase>
 {
