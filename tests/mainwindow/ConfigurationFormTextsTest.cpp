@@ -115,6 +115,12 @@ struct TSegmentCase
   const char* Expected;
 };
 
+// Failure messages show the case instead of its bytes.
+void PrintTo(const TSegmentCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(std::string(aCase.Line));
+}
+
 QString Describe(const std::vector<TTemplateSegment>& aSegments)
 {
   QStringList parts;
