@@ -25,7 +25,7 @@ public:
 
   // Installs VerifyCertificate as the verification callback of aContext (peer verification on,
   // no depth limit). The verifier must outlive every connection made with the context.
-  bool InstallInto(SSL_CTX* aContext);
+  [[nodiscard]] bool InstallInto(SSL_CTX* aContext);
 
   bool LastRootOK() const { return mLastRootOK; }
   const QString& LastUrl() const { return mLastUrl; }

@@ -22,9 +22,10 @@ class TDataProtection
 {
 public:
   // Empty on failure (aError, when given, says why; it never contains key material).
-  static QByteArray Protect(const QByteArray& aPlain, TProtectionScope aScope, const QByteArray& aEntropy,
-                            QString* aError = nullptr);
-  static QByteArray Unprotect(const QByteArray& aBlob, const QByteArray& aEntropy, QString* aError = nullptr);
+  [[nodiscard]] static QByteArray Protect(const QByteArray& aPlain, TProtectionScope aScope,
+                                          const QByteArray& aEntropy, QString* aError = nullptr);
+  [[nodiscard]] static QByteArray Unprotect(const QByteArray& aBlob, const QByteArray& aEntropy,
+                                            QString* aError = nullptr);
 
   // The stored text form: UTF-16LE code units of the text plus one zero code unit, protected,
   // Base64 with CR LF after every full 76-character line. Empty when protecting fails.

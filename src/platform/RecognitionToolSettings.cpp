@@ -59,7 +59,8 @@ void TRecognitionToolSettings::SaveCredentials(bool aRememberMe, const QString& 
   const QString password =
       aRememberMe ? TDataProtection::ProtectText(aPassword, TProtectionScope::eUser, StorageEntropy())
                   : QString();
-  store.WriteString(SettingsKey(), QStringLiteral("Password"), password);
+  // Write errors end the save quietly, as every settings operation does.
+  static_cast<void>(store.WriteString(SettingsKey(), QStringLiteral("Password"), password));
 }
 
 bool TRecognitionToolSettings::ClearStoredCredentials() const
@@ -90,7 +91,7 @@ bool TRecognitionToolSettings::LoadLanguageId(quint32& aLanguageId) const
 void TRecognitionToolSettings::SaveLanguageId(quint32 aLanguageId) const
 {
   TRegistryStore store(TRegistryHive::eCurrentUser);
-  store.WriteDword(SettingsKey(), QStringLiteral("LanguageId"), aLanguageId);
+  static_cast<void>(store.WriteDword(SettingsKey(), QStringLiteral("LanguageId"), aLanguageId));
 }
 
 QString TRecognitionToolSettings::LoadSessionCookie() const
@@ -105,15 +106,17 @@ QString TRecognitionToolSettings::LoadSessionCookie() const
 void TRecognitionToolSettings::SaveSessionCookie(const QString& aSessionCookie) const
 {
   TRegistryStore store(TRegistryHive::eCurrentUser);
-  store.WriteString(SettingsKey(), QStringLiteral("SessionCookie"),
-                    TDataProtection::ProtectText(aSessionCookie, TProtectionScope::eUser, StorageEntropy()));
+  static_cast<void>(store.WriteString(
+      SettingsKey(), QStringLiteral("SessionCookie"),
+      TDataProtection::ProtectText(aSessionCookie, TProtectionScope::eUser, StorageEntropy())));
 }
 
 void TRecognitionToolSettings::SaveExtraPass(const QString& aExtraPass) const
 {
   TRegistryStore store(TRegistryHive::eCurrentUser);
-  store.WriteString(SettingsKey(), QStringLiteral("ExtraPass"),
-                    TDataProtection::ProtectText(aExtraPass, TProtectionScope::eMachine, StorageEntropy()));
+  static_cast<void>(store.WriteString(
+      SettingsKey(), QStringLiteral("ExtraPass"),
+      TDataProtection::ProtectText(aExtraPass, TProtectionScope::eMachine, StorageEntropy())));
 }
 
 void TRecognitionToolSettings::LoadTestScriptValues(TTestScriptValues& aValues) const
@@ -124,7 +127,7 @@ void TRecognitionToolSettings::LoadTestScriptValues(TTestScriptValues& aValues) 
     return;
   auto read = [&](const QString& aName) {
     QString value;
-    store.ReadString(key, aName, value); // a missing value reads as empty
+    static_cast<void>(store.ReadString(key, aName, value)); // a missing value reads as empty
     return value;
   };
   aValues.Number = read(QStringLiteral("Number"));

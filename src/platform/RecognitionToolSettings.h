@@ -45,9 +45,9 @@ public:
   void SaveCredentials(bool aRememberMe, const QString& aUsername, const QString& aPassword) const;
   // Deletes "RememberMe", "Username" and "Password", each that is there; true when the key exists
   // and none of them is left, and the caller then empties its fields.
-  bool ClearStoredCredentials() const;
+  [[nodiscard]] bool ClearStoredCredentials() const;
 
-  bool LoadLanguageId(quint32& aLanguageId) const;
+  [[nodiscard]] bool LoadLanguageId(quint32& aLanguageId) const;
   void SaveLanguageId(quint32 aLanguageId) const;
 
   QString LoadSessionCookie() const;
@@ -60,7 +60,7 @@ public:
 
   // With a path: write the autostart value; with an empty path: delete it when the Run key exists.
   // Returns an error text, empty on success.
-  QString SetOutlookExporterAutostart(const QString& aExecutablePath) const;
+  [[nodiscard]] QString SetOutlookExporterAutostart(const QString& aExecutablePath) const;
 
   // "DisplayVersion" of the client's uninstall entry; empty when the client is not installed.
   QString ReadInstalledVersion() const;

@@ -34,16 +34,16 @@ public:
 
   bool KeyExists(const QString& aKey) const;
   bool ValueExists(const QString& aKey, const QString& aName) const;
-  QString CreateKey(const QString& aKey);
+  [[nodiscard]] QString CreateKey(const QString& aKey);
   // Deletes the key with all its subkeys and values.
-  QString DeleteKey(const QString& aKey);
+  [[nodiscard]] QString DeleteKey(const QString& aKey);
 
-  QString ReadString(const QString& aKey, const QString& aName, QString& aValue) const;
-  QString ReadDword(const QString& aKey, const QString& aName, quint32& aValue) const;
+  [[nodiscard]] QString ReadString(const QString& aKey, const QString& aName, QString& aValue) const;
+  [[nodiscard]] QString ReadDword(const QString& aKey, const QString& aName, quint32& aValue) const;
   // Creates the key (and its parents) when needed.
-  QString WriteString(const QString& aKey, const QString& aName, const QString& aValue);
-  QString WriteDword(const QString& aKey, const QString& aName, quint32 aValue);
-  QString DeleteValue(const QString& aKey, const QString& aName);
+  [[nodiscard]] QString WriteString(const QString& aKey, const QString& aName, const QString& aValue);
+  [[nodiscard]] QString WriteDword(const QString& aKey, const QString& aName, quint32 aValue);
+  [[nodiscard]] QString DeleteValue(const QString& aKey, const QString& aName);
 
   // Names of the direct subkeys and of the values of a key (empty when the key is missing).
   std::vector<QString> SubkeyNames(const QString& aKey) const;
@@ -70,9 +70,9 @@ public:
 
 private:
   THiveContent Load(QString* aError) const;
-  QString Save(const THiveContent& aContent) const;
+  [[nodiscard]] QString Save(const THiveContent& aContent) const;
   // Runs a read-modify-write under the hive's lock.
-  template <typename TChange> QString Modify(TChange aChange);
+  template <typename TChange> [[nodiscard]] QString Modify(TChange aChange);
 
   QString mFilePath;
   bool mOwnerOnly = false;

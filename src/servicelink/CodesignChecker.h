@@ -36,7 +36,7 @@ public:
                                 bool* aFromProcessImage = nullptr);
 
   // Signer's common name of a file with its detached signature; empty with aError on any failure.
-  static QString SignerName(const QString& aFilePath, QString* aError = nullptr);
+  [[nodiscard]] static QString SignerName(const QString& aFilePath, QString* aError = nullptr);
 
   static TResult CheckProcess(qint64 aProcessId, TProcessPathCache* aCache, TServiceControl* aServices);
   static TResult CheckFile(const QString& aFilePath);

@@ -20,18 +20,21 @@ public:
 
   // One call-and-reply exchange: writes the text's UTF-16 bytes and reads an answer of up to
   // 4 bytes into aReply. Returns the system's error text, empty on success.
-  QString SendData(const QString& aData, QByteArray* aReply = nullptr) const;
-  static QString SendData(const QString& aPath, const QString& aData, QByteArray* aReply = nullptr);
+  [[nodiscard]] QString SendData(const QString& aData, QByteArray* aReply = nullptr) const;
+  [[nodiscard]] static QString SendData(const QString& aPath, const QString& aData,
+                                        QByteArray* aReply = nullptr);
 
   // Whether any byte was written (UTF-16LE). An empty text writes nothing and answers false.
-  bool WriteData(const QString& aData) const;
-  static bool WriteData(const QString& aPath, const QString& aData);
+  [[nodiscard]] bool WriteData(const QString& aData) const;
+  [[nodiscard]] static bool WriteData(const QString& aPath, const QString& aData);
   // The number of bytes written; 0 when the pipe cannot be opened or the write fails.
-  static qint64 WriteData(const QString& aPath, const QString& aData, QStringConverter::Encoding aEncoding);
+  [[nodiscard]] static qint64 WriteData(const QString& aPath, const QString& aData,
+                                        QStringConverter::Encoding aEncoding);
   // As WriteData, but only to a pipe whose serving process passes the signer check; aServices
   // names the executable a registered service was installed with.
-  static qint64 WriteDataCheckCertCompany(const QString& aPath, const QString& aData,
-                                          QStringConverter::Encoding aEncoding, TServiceControl* aServices);
+  [[nodiscard]] static qint64 WriteDataCheckCertCompany(const QString& aPath, const QString& aData,
+                                                        QStringConverter::Encoding aEncoding,
+                                                        TServiceControl* aServices);
 
   // The process-wide cache of the serving processes' executable paths.
   static TProcessPathCache& ProcessServicePaths();

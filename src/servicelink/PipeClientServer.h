@@ -29,8 +29,8 @@ public:
   ~TPipeClientServer();
 
   // Error texts, empty on success.
-  QString PostMessage(const QString& aToPipe, const QString& aMessage);
-  QString PostMessageCheckCertCompany(const QString& aToPipe, const QString& aMessage);
+  [[nodiscard]] QString PostMessage(const QString& aToPipe, const QString& aMessage);
+  [[nodiscard]] QString PostMessageCheckCertCompany(const QString& aToPipe, const QString& aMessage);
   void ClearProcessServicePaths();
   // The service manager that names the executable of a registered service for the signer check
   // of the checked writes; none (only the process image counts) until set. Not owned.

@@ -12,7 +12,7 @@ public:
   // The last component of the pipe name; empty when it cannot name a socket ("..", "/" inside).
   static QString PipeName(const QString& aPipePath);
   // Socket path, or empty with aError set when the name is unusable or the path too long.
-  static QString SocketPath(const QString& aPipePath, QString* aError = nullptr);
+  [[nodiscard]] static QString SocketPath(const QString& aPipePath, QString* aError = nullptr);
   // Creates the pipe folder when missing (sticky and world-writable when it is the shared default).
-  static QString EnsurePipeFolder();
+  [[nodiscard]] static QString EnsurePipeFolder();
 };

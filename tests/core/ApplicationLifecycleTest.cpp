@@ -24,8 +24,10 @@ QString StoredAutostart()
 {
   const TRecognitionToolSettings settings;
   QString value;
-  TRegistryStore(TRegistryHive::eCurrentUser)
-      .ReadString(TRecognitionToolSettings::RunKey(), settings.AutostartValueName(), value);
+  // No autostart value reads as empty, which is what the tests compare with.
+  static_cast<void>(
+      TRegistryStore(TRegistryHive::eCurrentUser)
+          .ReadString(TRecognitionToolSettings::RunKey(), settings.AutostartValueName(), value));
   return value;
 }
 

@@ -27,7 +27,9 @@ protected:
   QString Stored(const QString& aName) const
   {
     QString value;
-    TRegistryStore(TRegistryHive::eCurrentUser).ReadString(mSettings.SettingsKey(), aName, value);
+    // A value that is not there reads as empty, which is what the tests compare with.
+    static_cast<void>(
+        TRegistryStore(TRegistryHive::eCurrentUser).ReadString(mSettings.SettingsKey(), aName, value));
     return value;
   }
   QTemporaryDir mFolder;
@@ -74,8 +76,10 @@ TEST_F(RecognitionToolSettingsTest, CredentialsRoundTripWithTheProtectedPassword
 TEST_F(RecognitionToolSettingsTest, RememberMeOfTheWrongTypeLoadsNothing)
 {
   TRegistryStore store(TRegistryHive::eCurrentUser);
-  store.WriteString(mSettings.SettingsKey(), QStringLiteral("RememberMe"), QStringLiteral("1"));
-  store.WriteString(mSettings.SettingsKey(), QStringLiteral("Username"), QStringLiteral("stored"));
+  ASSERT_EQ(store.WriteString(mSettings.SettingsKey(), QStringLiteral("RememberMe"), QStringLiteral("1")),
+            QString());
+  ASSERT_EQ(store.WriteString(mSettings.SettingsKey(), QStringLiteral("Username"), QStringLiteral("stored")),
+            QString());
   bool rememberMe = true;
   QString username = QStringLiteral("typed"), password = QStringLiteral("typed");
   mSettings.LoadCredentials(rememberMe, username, password);
@@ -139,7 +143,7 @@ TEST_F(RecognitionToolSettingsTest, CookieExtraPassAndTestValues)
   mSettings.SaveTestScriptValues(values);
   TRegistryStore store(TRegistryHive::eCurrentUser);
   const QString subkey = mSettings.SettingsKey() + QStringLiteral("\\TestScriptValues");
-  store.DeleteValue(subkey, QStringLiteral("DDI"));
+  ASSERT_EQ(store.DeleteValue(subkey, QStringLiteral("DDI")), QString());
   TTestScriptValues loaded;
   loaded.DDI = QStringLiteral("before");
   mSettings.LoadTestScriptValues(loaded);
@@ -166,8 +170,9 @@ TEST_F(RecognitionToolSettingsTest, AutostartValueAndInstalledVersion)
       store.ValueExists(TRecognitionToolSettings::RunKey(), QStringLiteral("Acme Connect Outlook Exporter")));
 
   TRegistryStore machine(TRegistryHive::eLocalMachine);
-  machine.WriteString(TRecognitionToolSettings::UninstallKey(), QStringLiteral("DisplayVersion"),
-                      QStringLiteral("5.2.1"));
+  ASSERT_EQ(machine.WriteString(TRecognitionToolSettings::UninstallKey(), QStringLiteral("DisplayVersion"),
+                                QStringLiteral("5.2.1")),
+            QString());
   EXPECT_EQ(mSettings.ReadInstalledVersion(), QStringLiteral("5.2.1"));
 }
 

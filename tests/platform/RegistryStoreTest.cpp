@@ -106,7 +106,9 @@ TEST_F(RegistryStoreTest, WriterKilledMidWriteLeavesThePreviousHiveReadable)
     TRegistryStore childStore(HivePath(), true, TRegistryAccess::eReadWrite);
     const QString big(8 * 1024 * 1024, QLatin1Char('x'));
     for (int round = 0; round < 1000; ++round)
-      childStore.WriteString(QStringLiteral("Big"), QStringLiteral("V%1").arg(round % 4), big);
+      // The parent kills this writer in the middle of a write; what it wrote is checked there.
+      static_cast<void>(
+          childStore.WriteString(QStringLiteral("Big"), QStringLiteral("V%1").arg(round % 4), big));
     ::_exit(0);
   }
   // Kill the writer once its temporary file exists, i.e. while a hive is being written.
