@@ -3,8 +3,8 @@
 // cost of the handshakes.
 #include "VendorServerHarness.h"
 
-#include "communication/JsonParser.h"
 #include "communication/WebapiClient2018.h"
+#include "json/JsonParser.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

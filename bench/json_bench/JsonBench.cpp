@@ -2,7 +2,7 @@
 // same bytes (the ceiling any reader on top of it can reach).
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/memorystream.h>

@@ -7,7 +7,7 @@
 // as they would from their own computers. Reported: requests, errors, list latency percentiles.
 #include "VendorServerHarness.h"
 
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 #include "communication/WebapiClient2018.h"
 
 #include <benchmark/benchmark.h>

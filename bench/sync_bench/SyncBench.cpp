@@ -7,7 +7,7 @@
 #include "VendorServerHarness.h"
 
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 #include "communication/WebapiClient2018.h"
 #include "platform/SystemIdentity.h"
 

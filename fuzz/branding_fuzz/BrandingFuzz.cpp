@@ -4,9 +4,9 @@
 // same canonical text whether the object was read from a hand-made file or from our writer).
 #include "FuzzCheck.h"
 
-#include "communication/JsonParser.h"
 #include "localization/BrandingConfig.h"
 #include "localization/BrandingValues.h"
+#include "json/JsonParser.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // reader can produce).
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "FuzzCheck.h"
 #include "FuzzSupport.h"
 
-#include "communication/JsonWriter.h"
 #include "servicelink/VESKApi.h"
+#include "json/JsonWriter.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,8 +6,8 @@
 
 #include "VendorContactUpload.h"
 #include "VendorContacts.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "DatasourceReader.h"
 
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 #include "DatasourcePreview.h"
 
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 QString TDatasourceReader::Info(const TCorvanti2014CommunicationIdentifierValueRecordArray& aSettings,
                                 const QString& aResource, QString& aResultJson)

@@ -3,7 +3,7 @@
 #include "XlsReader.h"
 #include "XlsxReader.h"
 
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "LocalDatasourceSettingsStore.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
 #include "platform/DataProtection.h"
 #include "platform/StorageEntropy.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QDir>
 #include <QFileInfo>

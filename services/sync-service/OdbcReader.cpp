@@ -1,6 +1,6 @@
 #include "OdbcReader.h"
 
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <sqlext.h>
 

@@ -1,8 +1,8 @@
 #include "ReaderProcess.h"
 
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QFile>
 

@@ -5,8 +5,8 @@
 #include "UserRights.h"
 
 #include "communication/CommunicationJsonReader.h"
-#include "communication/JsonParser.h"
 #include "platform/RegistryStore.h"
+#include "json/JsonParser.h"
 
 #include <QByteArray>
 

@@ -5,9 +5,9 @@
 #include "ReaderProcess.h"
 #include "SyncNumberNormalizer.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
 #include "communication/WebapiClient2018.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QElapsedTimer>
 #include <QUuid>

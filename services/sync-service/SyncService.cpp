@@ -7,8 +7,6 @@
 
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
 #include "communication/WebapiClient2018.h"
 #include "platform/DataProtection.h"
 #include "platform/RegistryStore.h"
@@ -18,6 +16,8 @@
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/VESKApi.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "SyncJob.h"
 
 #include "communication/CommunicationRecords.h"
-#include "communication/JsonValue.h"
-#include "communication/JsonWriter.h"
 #include "servicelink/ProcessPathCache.h"
+#include "json/JsonValue.h"
+#include "json/JsonWriter.h"
 
 #include <QByteArray>
 #include <QObject>

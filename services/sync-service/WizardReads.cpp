@@ -3,8 +3,8 @@
 #include "DatasourcePreview.h"
 #include "DatasourceReaders.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "VendorContactUpload.h"
 #include "VendorDatabase.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QDateTime>
 

@@ -4,9 +4,9 @@
 #include "VendorConnectionQueue.h"
 #include "VendorContacts.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
+#include "json/JsonWriter.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -6,9 +6,9 @@
 // reference it is tested against.
 #include "communication/CommunicationJsonLiterals.h"
 #include "communication/CommunicationJsonReader.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonTextCache.h"
 #include "communication/ProgramFormatSettings.h"
+#include "json/JsonParser.h"
+#include "json/JsonTextCache.h"
 
 #include <rapidjson/encodings.h>
 #include <rapidjson/reader.h>

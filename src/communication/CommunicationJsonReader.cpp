@@ -1,8 +1,8 @@
 #include "communication/CommunicationJsonReader.h"
 
 #include "communication/CommunicationJsonLiterals.h"
-#include "communication/JsonParser.h"
 #include "communication/ProgramFormatSettings.h"
+#include "json/JsonParser.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "communication/CommunicationRecords.h"
-#include "communication/JsonValue.h"
+#include "json/JsonValue.h"
 
 #include <QByteArray>
 #include <QString>

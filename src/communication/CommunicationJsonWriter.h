@@ -1,7 +1,7 @@
 #pragma once
 
 #include "communication/CommunicationRecords.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <QString>
 

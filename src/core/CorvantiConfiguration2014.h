@@ -2,7 +2,7 @@
 
 #include "communication/CommunicationRecords.h"
 #include "core/ConfigurationFormLink.h"
-#include "mainwindow/PellamState.h"
+#include "communication/PellamState.h"
 #include "platform/Platform.h"
 
 #include <QByteArray>

@@ -3,7 +3,6 @@
 
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonWriter.h"
 #include "communication/WebapiClient2018.h"
 #include "communication/WebapiClient2018Async.h"
 #include "communication/WebapiClient2018Error.h"
@@ -14,6 +13,7 @@
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
 #include "servicelink/VESKApi.h"
+#include "json/JsonWriter.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "core/LogSanitizer.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "core/PellamFailureText.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
 #include "communication/WebapiClient2018Error.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 
 #include "communication/CommunicationJsonReader.h"
-#include "communication/JsonValue.h"
 #include "datasources/CorvantiConfiguration2014Datasource.h"
+#include "json/JsonValue.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "localization/BrandingConfig.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
 #include "localization/BrandingCheckValue.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 namespace {
 

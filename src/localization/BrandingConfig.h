@@ -1,6 +1,6 @@
 #pragma once
 
-#include "communication/JsonValue.h"
+#include "json/JsonValue.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #include "localization/BrandingValues.h"
 
-#include "communication/JsonParser.h"
 #include "localization/BrandingConfig.h"
+#include "json/JsonParser.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "communication/CommunicationRecords.h"
+#include "communication/PellamState.h"
+#include "communication/VESKIntegrationProgressInfoRecord.h"
 #include "localization/BrandingValues.h"
-#include "mainwindow/PellamState.h"
-#include "servicelink/VESKIntegrationProgressInfoRecord.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "platform/RegistryStore.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/CommunicationVocabulary.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 QString CSDParamValueTypeName(TCorvanti2014CommunicationCSDParamValueTypeEnum aType)
 {

@@ -2,10 +2,10 @@
 
 #include "communication/CommunicationCommaText.h"
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
 #include "platform/DataProtection.h"
 #include "platform/StorageEntropy.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <optional>
 

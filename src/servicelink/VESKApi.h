@@ -1,8 +1,8 @@
 #pragma once
 
 #include "communication/CommunicationRecords.h"
-#include "communication/JsonValue.h"
-#include "servicelink/VESKIntegrationProgressInfoRecord.h"
+#include "communication/VESKIntegrationProgressInfoRecord.h"
+#include "json/JsonValue.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "wizard/ConfigurationApplicationJson.h"
 
 #include "communication/CommunicationVocabulary.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 namespace {
 

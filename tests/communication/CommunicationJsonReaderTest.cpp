@@ -1,7 +1,7 @@
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
-#include "communication/JsonParser.h"
 #include "communication/ProgramFormatSettings.h"
+#include "json/JsonParser.h"
 
 #include "QtPrinters.h"
 

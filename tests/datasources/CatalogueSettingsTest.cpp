@@ -3,10 +3,10 @@
 #include "datasources/CorvantiConfiguration2014DatasourcePool.h"
 
 #include "QtPrinters.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 #include "datasources/connectors/WizardStepDataSourceSettingsZohoFrame.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 #include <QCheckBox>
 #include <QComboBox>

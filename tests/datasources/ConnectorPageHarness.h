@@ -1,9 +1,9 @@
 #pragma once
 
 #include "communication/CommunicationRecords.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 #include <QString>
 #include <QStringList>

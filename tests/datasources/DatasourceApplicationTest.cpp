@@ -4,13 +4,13 @@
 #include "ApplicationFixture.h"
 #include "QtPrinters.h"
 
-#include "communication/JsonValue.h"
 #include "core/ConfigurationFormBinding.h"
 #include "core/LogForm.h"
 #include "core/LoginForm.h"
 #include "datasources/CorvantiConfiguration2014DatasourcePool.h"
 #include "mainwindow/ConfigurationForm.h"
 #include "servicelink/VESKApi.h"
+#include "json/JsonValue.h"
 
 #include <QDir>
 #include <QLabel>

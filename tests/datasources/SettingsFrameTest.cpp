@@ -1,8 +1,8 @@
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 
 #include "QtPrinters.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 #include <QCoreApplication>
 #include <QDir>

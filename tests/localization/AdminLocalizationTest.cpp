@@ -1,7 +1,7 @@
 // corvanti-admin translate and branding, run as the real program.
-#include "communication/JsonParser.h"
 #include "localization/BrandingConfig.h"
 #include "localization/BrandingValues.h"
+#include "json/JsonParser.h"
 
 #include "QtPrinters.h"
 

@@ -1,6 +1,6 @@
-#include "communication/JsonParser.h"
 #include "localization/BrandingConfig.h"
 #include "localization/BrandingValues.h"
+#include "json/JsonParser.h"
 
 #include "QtPrinters.h"
 

@@ -1,5 +1,5 @@
 // corvanti-admin script, run as the real program on fixtures and on the shipped files.
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 
 #include "ProgramRun.h"
 #include "QtPrinters.h"

@@ -1,8 +1,8 @@
 #include "servicelink/VESKApi.h"
 
-#include "communication/JsonParser.h"
 #include "platform/DataProtection.h"
 #include "platform/StorageEntropy.h"
+#include "json/JsonParser.h"
 
 #include "QtPrinters.h"
 

@@ -4,7 +4,7 @@
 #include "QtPrinters.h"
 #include "SpreadsheetFixtures.h"
 
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 
 #include <QDir>
 #include <QTemporaryDir>

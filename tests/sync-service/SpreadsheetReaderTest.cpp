@@ -7,7 +7,7 @@
 
 #include "QtPrinters.h"
 
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,8 +10,8 @@
 
 #include "communication/CommunicationDateTime.h"
 #include "communication/CommunicationJsonReader.h"
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -10,7 +10,7 @@
 
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/CommunicationRecords.h"
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 #include "communication/WebapiClient2018.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"

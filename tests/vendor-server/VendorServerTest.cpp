@@ -3,8 +3,8 @@
 #include "VendorDatabase.h"
 #include "VendorServerHarness.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 #include "communication/WebapiClient2018.h"
 
 #include <gtest/gtest.h>

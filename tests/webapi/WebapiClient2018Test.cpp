@@ -2,10 +2,10 @@
 #include "RawTlsServer.h"
 #include "VendorServerHarness.h"
 
-#include "communication/JsonParser.h"
 #include "communication/TlsPeerVerifier.h"
 #include "communication/TlsPinnedFingerprints.h"
 #include "communication/WebapiClient2018.h"
+#include "json/JsonParser.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,6 @@
 #include "ModalDialogs.h"
 #include "QtPrinters.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 #include "phone/RegionMaps.h"
 #include "widgets/KeyPressPanel.h"
@@ -18,6 +16,8 @@
 #include "wizard/recognition/WizardStepDataSourceTypeFrame.h"
 #include "wizard/recognition/WizardStepScriptsFrame.h"
 #include "wizard/recognition/WizardStepSummaryFrame.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,6 @@
 #include "ModalDialogs.h"
 #include "QtPrinters.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 #include "phone/RegionMaps.h"
 #include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
@@ -15,6 +13,8 @@
 #include "wizard/recognition/WizardStepDataSourceTypeFrame.h"
 #include "wizard/recognition/WizardStepScriptsFrame.h"
 #include "wizard/recognition/WizardStepSummaryFrame.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 #include <QApplication>
 #include <QCommandLinkButton>

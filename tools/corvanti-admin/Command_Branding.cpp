@@ -1,9 +1,9 @@
 // corvanti-admin branding: signs branding files with this build's pass phrase and checks them.
 #include "AdminCommand.h"
 
-#include "communication/JsonParser.h"
 #include "localization/BrandingConfig.h"
 #include "localization/BrandingValues.h"
+#include "json/JsonParser.h"
 
 namespace {
 

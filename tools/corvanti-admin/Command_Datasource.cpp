@@ -6,8 +6,8 @@
 #include "ReaderProcess.h"
 #include "WizardReads.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonWriter.h"
+#include "json/JsonParser.h"
+#include "json/JsonWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

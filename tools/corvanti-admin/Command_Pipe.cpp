@@ -2,7 +2,7 @@
 // way the tool and the local service talk to each other.
 #include "AdminCommand.h"
 
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/PipeServer.h"
 

@@ -3,7 +3,6 @@
 #include "AdminCommand.h"
 
 #include "communication/CommunicationJsonReader.h"
-#include "communication/JsonParser.h"
 #include "communication/TlsPinnedFingerprints.h"
 #include "localization/BrandingValues.h"
 #include "platform/DesktopAutomation.h"
@@ -13,6 +12,7 @@
 #include "scripts/ScriptJson.h"
 #include "scripts/ScriptManager.h"
 #include "scripts/ScriptTestRun.h"
+#include "json/JsonParser.h"
 
 #include <QEvent>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "datasources/connectors/WizardStepDataSourceSettingsBrightpearlFrame.h"
 
-#include "communication/JsonValue.h"
 #include "datasources/connectors/WizardStepDataSourceSettingsCatalogueFrames.h"
+#include "json/JsonValue.h"
 
 #include <QComboBox>
 #include <QLabel>

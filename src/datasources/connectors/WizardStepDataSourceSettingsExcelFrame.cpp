@@ -1,7 +1,7 @@
 #include "datasources/connectors/WizardStepDataSourceSettingsExcelFrame.h"
 
-#include "communication/JsonValue.h"
 #include "datasources/connectors/DatasourceFileChooser.h"
+#include "json/JsonValue.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "datasources/connectors/WizardStepDataSourceSettingsOdbcFrame.h"
 
-#include "communication/JsonValue.h"
 #include "datasources/OdbcConnectionString.h"
 #include "datasources/connectors/OdbcConnectionDialog.h"
+#include "json/JsonValue.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "datasources/connectors/WizardStepDataSourceSettingsOutlookFrame.h"
 
-#include "communication/JsonValue.h"
+#include "json/JsonValue.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

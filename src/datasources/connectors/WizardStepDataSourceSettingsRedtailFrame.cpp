@@ -1,7 +1,7 @@
 #include "datasources/connectors/WizardStepDataSourceSettingsRedtailFrame.h"
 
-#include "communication/JsonValue.h"
 #include "datasources/connectors/WizardStepDataSourceSettingsCatalogueFrames.h"
+#include "json/JsonValue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "datasources/connectors/WizardStepDataSourceSettingsZohoFrame.h"
 
-#include "communication/JsonValue.h"
 #include "datasources/connectors/ConnectorEndpoints.h"
 #include "datasources/connectors/WizardStepDataSourceSettingsFormFrame.h"
+#include "json/JsonValue.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "datasources/connectors/oauth/OAuthTokenRequest.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
 #include "communication/TlsPeerVerifier.h"
 #include "datasources/connectors/oauth/OAuthEndpoints.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 #include <QUrl>
 

@@ -1,10 +1,10 @@
 #include "datasources/connectors/oauth/WizardStepDataSourceSettingsExactOnlineFrame.h"
 
-#include "communication/JsonParser.h"
-#include "communication/JsonValue.h"
 #include "datasources/connectors/oauth/OAuthEndpoints.h"
 #include "datasources/connectors/oauth/OAuthRedirect.h"
 #include "datasources/connectors/oauth/OAuthTokenRequest.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "datasources/connectors/oauth/WizardStepDataSourceSettingsOAuthFrame.h"
 
-#include "communication/JsonValue.h"
 #include "datasources/connectors/oauth/ChromiumOAuthClientForm.h"
 #include "datasources/connectors/oauth/OAuthClientForm.h"
+#include "json/JsonValue.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "communication/JsonTextCache.h"
+#include "json/JsonTextCache.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "communication/JsonParser.h"
+#include "json/JsonParser.h"
 
-#include "communication/JsonTextCache.h"
+#include "json/JsonTextCache.h"
 
 #include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>

@@ -1,4 +1,4 @@
-#include "communication/JsonValue.h"
+#include "json/JsonValue.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "communication/JsonWriter.h"
+#include "json/JsonWriter.h"
 
-#include "communication/JsonValue.h"
+#include "json/JsonValue.h"
 
 #include <cmath>
 #include <utility>
