@@ -1,10 +1,12 @@
-# corvanti_add_library(NAME SOURCES... [DEPENDS targets...])
-# One static library per subsystem folder, named corvanti_<folder>.
+# corvanti_add_library(NAME SOURCES... [DEPENDS targets...] [PRIVATE_DEPENDS targets...])
+# One static library per subsystem folder, named corvanti_<folder>. DEPENDS are the libraries its
+# headers expose to whoever links it; PRIVATE_DEPENDS those only its sources use (still linked into
+# the program, but their headers and definitions stay out of the users' builds).
 function(corvanti_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()
 
 # corvanti_add_test(NAME [WIDGETS] SOURCES... [DEPENDS targets...] [LABELS labels...] [ENVIRONMENT vars...])
