@@ -1,6 +1,7 @@
 #include "core/LoginForm.h"
 
 #include "core/LoginFormImages.h"
+#include "widgets/PanelEx.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,30 +11,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-// The password eye: shows the password in clear while a mouse button is held on it.
-class TPasswordEye : public QLabel
-{
-public:
-  explicit TPasswordEye(QWidget* aParent) : QLabel(aParent) {}
-  std::function<void(bool aPressed)> mPressEvent;
-
-protected:
-  void mousePressEvent(QMouseEvent* aEvent) override
-  {
-    aEvent->accept();
-    if (mPressEvent)
-      mPressEvent(true);
-  }
-  void mouseReleaseEvent(QMouseEvent* aEvent) override
-  {
-    aEvent->accept();
-    if (mPressEvent)
-      mPressEvent(false);
-  }
-};
 
 namespace {
 
@@ -136,16 +116,24 @@ TCorvantiConfiguration2014LoginForm::TCorvantiConfiguration2014LoginForm(const Q
   Panel_Password->setCursor(Qt::IBeamCursor);
   Panel_Password->installEventFilter(this);
 
-  auto* eye = new TPasswordEye(this);
-  PasswordEye = eye;
+  PasswordEye = new TPanelEx(this);
   PasswordEye->setObjectName(QStringLiteral("PasswordEye"));
-  PasswordEye->setGeometry(320, 168, 18, 11);
-  PasswordEye->setPixmap(LoginFormImages::PasswordEye());
+  PasswordEye->setGeometry(320, 168, 11, 18);
+  // A mouse control only: Tab goes from the password straight on to "Remember me".
+  PasswordEye->setFocusPolicy(Qt::NoFocus);
   PasswordEye->setCursor(Qt::PointingHandCursor);
+  PasswordEye->OnPaint([](TPanelEx*, QPixmap& aPicture, bool, bool) {
+    // The eye is wider than the panel: scaled down to its width, in the middle of its height.
+    const QPixmap eye =
+        LoginFormImages::PasswordEye().scaled(aPicture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&aPicture);
+    painter.drawPixmap((aPicture.width() - eye.width()) / 2, (aPicture.height() - eye.height()) / 2, eye);
+  });
+  PasswordEye->OnMouseDown(
+      [this](TPanelEx*, Qt::MouseButton) { Edit_Password->setEchoMode(QLineEdit::Normal); });
+  PasswordEye->OnMouseUp(
+      [this](TPanelEx*, Qt::MouseButton) { Edit_Password->setEchoMode(QLineEdit::Password); });
   PasswordEye->hide();
-  eye->mPressEvent = [this](bool aPressed) {
-    Edit_Password->setEchoMode(aPressed ? QLineEdit::Normal : QLineEdit::Password);
-  };
 
   CheckBox_RememberMe = new QCheckBox(this);
   CheckBox_RememberMe->setObjectName(QStringLiteral("CheckBox_RememberMe"));

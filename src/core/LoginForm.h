@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
+class TPanelEx;
 
 // The sign-in form: user name and password over branded images, remember-me, a settings menu
 // (check for updates, clear stored credentials) and a close image. It has no caption bar; a press
@@ -81,7 +82,7 @@ public:
   QMenu* PopupMenu_Settings;
   QAction* MenuItem_CheckForUpdates;
   QAction* MenuItem_ClearSignInData;
-  QLabel* PasswordEye; // holds the password in clear while pressed
+  TPanelEx* PasswordEye; // holds the password in clear while pressed
 
   void Button_SignInClick();
   void Button_SettingsClick();

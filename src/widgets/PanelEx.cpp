@@ -67,12 +67,16 @@ void TPanelEx::mousePressEvent(QMouseEvent* aEvent)
 {
   mClickTracker.Press(aEvent);
   QFrame::mousePressEvent(aEvent);
+  if (mMouseDownEvent)
+    mMouseDownEvent(this, aEvent->button());
 }
 
 void TPanelEx::mouseReleaseEvent(QMouseEvent* aEvent)
 {
   const bool click = mClickTracker.Release(aEvent, rect());
   QFrame::mouseReleaseEvent(aEvent);
+  if (mMouseUpEvent)
+    mMouseUpEvent(this, aEvent->button());
   if (click)
     Click();
 }

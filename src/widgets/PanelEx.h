@@ -22,6 +22,7 @@ public:
       std::function<void(TPanelEx* aSender, QPixmap& aPicture, bool aMouseOver, bool aSelected)>;
   using TKeyPressEvent = std::function<void(TPanelEx* aSender, QChar aKey)>;
   using TNotifyEvent = std::function<void(TPanelEx* aSender)>;
+  using TMouseButtonEvent = std::function<void(TPanelEx* aSender, Qt::MouseButton aButton)>;
 
   explicit TPanelEx(QWidget* aOwner = nullptr);
   ~TPanelEx() override;
@@ -32,6 +33,9 @@ public:
   void OnPaint(TPanelExPaintEvent aEvent) { mPaintEvent = std::move(aEvent); }
   void OnKeyPress(TKeyPressEvent aEvent) { mKeyPressEvent = std::move(aEvent); }
   void OnClick(TNotifyEvent aEvent) { mClickEvent = std::move(aEvent); }
+  // A mouse button pressed on the panel and released again, wherever the mouse is by then.
+  void OnMouseDown(TMouseButtonEvent aEvent) { mMouseDownEvent = std::move(aEvent); }
+  void OnMouseUp(TMouseButtonEvent aEvent) { mMouseUpEvent = std::move(aEvent); }
 
   // The ordinary panel click: raises OnClick.
   void Click();
@@ -60,5 +64,7 @@ private:
   TPanelExPaintEvent mPaintEvent;
   TKeyPressEvent mKeyPressEvent;
   TNotifyEvent mClickEvent;
+  TMouseButtonEvent mMouseDownEvent;
+  TMouseButtonEvent mMouseUpEvent;
   TPanelClickTracker mClickTracker;
 };

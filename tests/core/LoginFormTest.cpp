@@ -1,13 +1,19 @@
 #include "QtPrinters.h"
+#include "ScreenshotSupport.h"
 
 #include "core/LoginForm.h"
+#include "widgets/PanelEx.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -79,11 +85,27 @@ TEST(LoginFormTest, PasswordEyeStaysHiddenAfterTheProgramFillsThePassword)
 {
   auto form = NewForm();
   form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   form->SetPassword(QStringLiteral("stored"));
   EXPECT_FALSE(form->PasswordEyeVisible());
   form->Edit_Password->setFocus();
   QTest::keyClicks(form->Edit_Password, QStringLiteral("x"));
   EXPECT_TRUE(form->PasswordEyeVisible());
+  // The eye is drawn: dark strokes over the light edit field, inside the password field.
+  const QImage signIn = form->grab().toImage();
+  QTemporaryDir fallback;
+  signIn.save(QDir(ScreenshotFolder(fallback)).filePath(QStringLiteral("sign-in-password-eye.png")));
+  const QRect eye = form->PasswordEye->geometry();
+  EXPECT_TRUE(form->Edit_Password->geometry().contains(eye));
+  int dark = 0;
+  for (int y = eye.top(); y <= eye.bottom(); ++y)
+    for (int x = eye.left(); x <= eye.right(); ++x)
+      dark += qGray(signIn.pixel(x, y)) < 160 ? 1 : 0;
+  EXPECT_GT(dark, 4) << "the eye was not painted";
+  // A mouse control only: Tab goes on from the password to "Remember me".
+  QTest::keyClick(form->Edit_Password, Qt::Key_Tab);
+  EXPECT_EQ(form->CheckBox_RememberMe, QApplication::focusWidget());
   QTest::mousePress(form->PasswordEye, Qt::LeftButton);
   EXPECT_TRUE(form->PasswordShownInClear());
   QTest::mouseRelease(form->PasswordEye, Qt::LeftButton);

@@ -62,21 +62,36 @@ TEST_F(TPanelExFixture, PaintsEachStateOnceUntilReset)
   EXPECT_EQ(QStringLiteral("40x24:-"), mRequests.value(3));
 }
 
-TEST_F(TPanelExFixture, ClickAndKeysReachTheOwner)
+TEST_F(TPanelExFixture, ClickMouseButtonsAndKeysReachTheOwner)
 {
   QStringList seen;
   mPanel.OnClick([&seen](TPanelEx*) { seen << QStringLiteral("click"); });
   mPanel.OnKeyPress([&seen](TPanelEx*, QChar aKey) { seen << QString(aKey); });
+  mPanel.OnMouseDown([&seen](TPanelEx*, Qt::MouseButton aButton) {
+    seen << QStringLiteral("down %1").arg(static_cast<int>(aButton));
+  });
+  mPanel.OnMouseUp([&seen](TPanelEx*, Qt::MouseButton aButton) {
+    seen << QStringLiteral("up %1").arg(static_cast<int>(aButton));
+  });
   // The panel outlives this body.
   const auto unbind = qScopeGuard([this] {
     mPanel.OnClick(nullptr);
     mPanel.OnKeyPress(nullptr);
+    mPanel.OnMouseDown(nullptr);
+    mPanel.OnMouseUp(nullptr);
   });
   mPanel.show();
   QTest::mouseClick(&mPanel, Qt::LeftButton);
+  // Released outside the panel: the button comes up, but it was no click.
+  QTest::mousePress(&mPanel, Qt::LeftButton);
+  QTest::mouseRelease(&mPanel, Qt::LeftButton, {}, QPoint(mPanel.width() + 5, 2));
+  QTest::mouseClick(&mPanel, Qt::RightButton);
   QTest::keyClick(&mPanel, Qt::Key_A);
   QTest::keyClick(&mPanel, Qt::Key_Return);
-  EXPECT_EQ(QStringList({QStringLiteral("click"), QStringLiteral("a"), QStringLiteral("\r")}), seen);
+  const QStringList expected = {QStringLiteral("down 1"), QStringLiteral("up 1"), QStringLiteral("click"),
+                                QStringLiteral("down 1"), QStringLiteral("up 1"), QStringLiteral("down 2"),
+                                QStringLiteral("up 2"),   QStringLiteral("a"),    QStringLiteral("\r")};
+  EXPECT_EQ(expected, seen);
 }
 
 } // namespace
