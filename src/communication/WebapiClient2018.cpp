@@ -53,6 +53,19 @@ QString TWebapiClient2018::Post(const QString& aUrl, const QString& aSecurityTok
   return Perform(std::move(request));
 }
 
+QString TWebapiClient2018::PostUtf8(const QString& aUrl, const QString& aSecurityToken, QByteArray aBody,
+                                    int aReadTimeout)
+{
+  TWebapiTransferRequest request;
+  request.Method = TWebapiHttpMethod::Post;
+  request.Url = aUrl;
+  request.UseBearer = true;
+  request.SecurityToken = aSecurityToken;
+  request.Body = std::move(aBody);
+  request.ReadTimeout = aReadTimeout;
+  return Perform(std::move(request));
+}
+
 QString TWebapiClient2018::Post(const QString& aUrl, const QString& aUsername, const QString& aPassword,
                                 const QString& aStreamContent, int aReadTimeout)
 {

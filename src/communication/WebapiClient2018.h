@@ -27,6 +27,8 @@ public:
                int aReadTimeout);
   QString Post(const QString& aUrl, const QString& aUsername, const QString& aPassword,
                const QString& aStreamContent, int aReadTimeout);
+  // A body that is UTF-8 already: a large upload is not converted a second time.
+  QString PostUtf8(const QString& aUrl, const QString& aSecurityToken, QByteArray aBody, int aReadTimeout);
   QString Put(const QString& aUrl, const QString& aSecurityToken, const QString& aStreamContent,
               int aReadTimeout);
   QString Delete(const QString& aUrl, const QString& aSecurityToken, int aReadTimeout);

@@ -2,6 +2,7 @@
 // number normalization and the protected store of local data-source settings.
 #include "CsvTextFile.h"
 #include "LocalDatasourceSettingsStore.h"
+#include "SyncContactBatch.h"
 #include "SyncNumberNormalizer.h"
 #include "SyncSchedule.h"
 #include "TextFileDatasource.h"
@@ -332,6 +333,79 @@ TEST(SyncNumberNormalizer, StoresInternationalDigitsOfTheHomeSettings)
   };
   for (const auto& [input, expected] : cases)
     EXPECT_EQ(normalizer.Normalize(input), expected) << input.toStdString();
+}
+
+// The batch goes on the wire as bytes written directly; the server and every other peer read the
+// text of the common JSON writer, so both must be the same bytes for any value.
+TEST(SyncContactBatch, WritesTheTextOfTheJsonWriter)
+{
+  struct TContact
+  {
+    QString Number, Field;
+    std::vector<std::pair<QString, QString>> Fields;
+  };
+  struct TBatchCase
+  {
+    const char* Name;
+    std::vector<TContact> Contacts;
+  };
+  const TBatchCase cases[] = {
+      {"plain",
+       {{QStringLiteral("31201234567"),
+         QStringLiteral("Phone"),
+         {{QStringLiteral("Name"), QStringLiteral("Ann")},
+          {QStringLiteral("Email"), QStringLiteral("a@b.nl")}}}}},
+      {"quotes, backslash, solidus",
+       {{QStringLiteral("3120"),
+         QStringLiteral("Tel \"work\""),
+         {{QStringLiteral("Na/me"), QStringLiteral("a\"b\\c/d")}}}}},
+      {"control characters and DEL",
+       {{QStringLiteral("3120"),
+         QStringLiteral("Phone"),
+         {{QStringLiteral("Note"), QStringLiteral("\b\f\n\r\t\x01\x1F\x7F end")}}}}},
+      {"outside ASCII, astral plane included",
+       {{QStringLiteral("3120"),
+         QStringLiteral("T\u00E9l\u00E9phone"),
+         {{QStringLiteral("Naam"), QStringLiteral("Zo\u00EB \u20AC \U0001F600")}}}}},
+      {"empty texts, no fields, several contacts",
+       {{QStringLiteral(""), QStringLiteral(""), {{QStringLiteral(""), QStringLiteral("")}}},
+        {QStringLiteral("3121"), QStringLiteral("Mobile"), {}},
+        {QStringLiteral("3122"),
+         QStringLiteral("Mobile"),
+         {{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("A"), QStringLiteral("2")}}}}},
+  };
+  for (const TBatchCase& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    TJsonWriter head;
+    head.BeginObject();
+    head.Member(u"SyncId", u"s/1");
+    head.Key(u"Contacts");
+    head.BeginArray();
+    TJsonWriter expected = head;
+    TSyncContactBatch batch(head.Text().toUtf8());
+    for (const TContact& contact : entry.Contacts) {
+      expected.BeginObject();
+      expected.Member(u"Number", contact.Number);
+      expected.Member(u"Field", contact.Field);
+      expected.Key(u"Fields");
+      expected.BeginObject();
+      batch.BeginContact(contact.Number, TSyncContactBatch::Quoted(contact.Field));
+      for (const auto& [name, value] : contact.Fields) {
+        expected.Member(name, value);
+        batch.FieldValue(TSyncContactBatch::Quoted(name), value);
+      }
+      batch.EndContact();
+      expected.EndObject();
+      expected.EndObject();
+    }
+    expected.EndArray();
+    expected.EndObject();
+    EXPECT_EQ(batch.Take(), expected.Text().toUtf8());
+    // The next batch starts from the same head, with nothing of the one taken.
+    batch.BeginContact(u"1", TSyncContactBatch::Quoted(u"F"));
+    batch.EndContact();
+    EXPECT_EQ(batch.Take(), head.Text().toUtf8() + R"({"Number":"1","Field":"F","Fields":{}}]})");
+  }
 }
 
 TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)

@@ -3,6 +3,7 @@
 // web services run over TLS on loopback.
 #include "SpreadsheetFixtures.h"
 #include "ServiceTestSupport.h"
+#include "SyncJob.h"
 #include "VendorServerHarness.h"
 
 #include "ChildDiesWithTest.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -643,6 +645,80 @@ TEST_F(SyncServiceTest, CheckSchedulerUploadsEveryNormalizedNumberAndReportsProg
         << gTool->Received.at(index).toStdString() << "\n"
         << gTool->Received.mid(before - 3).join(QLatin1Char('\n')).toStdString() << "\n"
         << ServiceLog().toStdString();
+}
+
+// The job's own upload against the reference services: values that need escaping are stored as
+// they were read, and a run refused after some of its batches were stored leaves the earlier set.
+TEST_F(SyncServiceTest, SynchronizationJobStoresValuesAsReadAndAFailedRunKeepsTheEarlierSet)
+{
+  const QString id =
+      CreateRecognition(QStringLiteral("Job values"), {}, QStringLiteral("csv/text file"), true);
+  ASSERT_FALSE(id.isEmpty());
+  const auto run = [&](const QByteArray& aFileText, int aBatchSize, qint64* aRecordCount) {
+    const QString path = QDir(gFolder->path()).filePath(QStringLiteral("job-%1.csv").arg(aBatchSize));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(aFileText) != aFileText.size())
+      return QStringLiteral("cannot write the file");
+    file.close();
+    TSyncJob::TInput input;
+    input.Recognition.ReplicatorId = id;
+    input.Recognition.DatasourceType = QStringLiteral("csv/text file");
+    input.Recognition.NumberSettings = {{QStringLiteral("CountryCode"), QStringLiteral("31")},
+                                        {QStringLiteral("AreaCode"), QStringLiteral("20")}};
+    for (const auto& [name, type] : {std::pair{"Name", "Name"}, std::pair{"Phone", "Phone number"}}) {
+      TCorvanti2014CommunicationReplicatorDatasourceFieldRecord field;
+      field.FieldLabel = field.Identifier = QString::fromLatin1(name);
+      field.FieldType = QString::fromLatin1(type);
+      input.Recognition.DatasourceFields << field;
+    }
+    input.DatasourceSettings = {{QStringLiteral("filename"), path}};
+    input.ConfigBaseUrl = gVendor->Url() + QStringLiteral("api/");
+    input.SecurityToken = VendorToken();
+    input.UserGuid = gHarness->UserGuid();
+    input.TenantGuid = gHarness->TenantGuid();
+    input.BatchSize = aBatchSize;
+    TSyncJob job(std::move(input), nullptr);
+    const QString error = job.Run();
+    *aRecordCount = job.RecordCount();
+    QFile::remove(path);
+    return error;
+  };
+  const auto storedNames = [&](qint64* aRecordCount) {
+    QMap<QString, QString> names;
+    const QHash<QString, TJsonValue> stored = StoredContacts(id, aRecordCount);
+    for (auto contact = stored.begin(); contact != stored.end(); ++contact)
+      names.insert(contact.key(), contact.value().Find(u"Name") ? contact.value().Find(u"Name")->Text()
+                                                                : QStringLiteral("(none)"));
+    return names;
+  };
+
+  const QMap<QString, QString> expected{
+      {QStringLiteral("31201000001"), QStringLiteral("Ann \"A\" back\\slash/solidus")},
+      {QStringLiteral("31201000002"), QStringLiteral("Zo\u00EB \u20AC \U0001F600 <&>")},
+      {QStringLiteral("31201000003"), QString()},
+  };
+  qint64 uploaded = -1;
+  const QByteArray first = "Name;Phone\n"
+                           "\"Ann \"\"A\"\" back\\slash/solidus\";020-1000001\n" +
+                           QStringLiteral("Zo\u00EB \u20AC \U0001F600 <&>;020-1000002\n").toUtf8() +
+                           ";020-1000003\n";
+  ASSERT_EQ(run(first, 2, &uploaded), QString());
+  EXPECT_EQ(uploaded, 3);
+  qint64 recordCount = -1;
+  EXPECT_EQ(storedNames(&recordCount), expected);
+  EXPECT_EQ(recordCount, 3);
+
+  // Two batches of 20,000 contacts: the first is stored, the second is larger than the server takes.
+  QByteArray second = "Name;Phone\n";
+  const QByteArray longName(900, 'x');
+  for (int row = 0; row < 40000; ++row)
+    second +=
+        (row < 20000 ? QByteArray("New") : longName) + ";020-" + QByteArray::number(2000000 + row) + '\n';
+  const QString error = run(second, 20000, &uploaded);
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Upload failed"))) << error.toStdString();
+  EXPECT_EQ(uploaded, 20000) << "the run failed before any of its batches was stored";
+  EXPECT_EQ(storedNames(&recordCount), expected);
+  EXPECT_EQ(recordCount, 3);
 }
 
 // A scheduled synchronization reads a workbook through the same reader as the wizard's preview.
