@@ -11,9 +11,13 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -60,13 +64,44 @@ struct TStatement
   }
 };
 
+// Upload bodies are read into buffers that keep their size from one request to the next: a batch
+// of megabytes is then neither copied while it grows nor laid out in fresh pages each time. Only a
+// couple are kept, however many workers serve connections.
+class TBodyBuffers
+{
+public:
+  std::string Take()
+  {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (mFree.empty())
+      return std::string();
+    std::string buffer = std::move(mFree.back());
+    mFree.pop_back();
+    return buffer;
+  }
+  void Give(std::string aBuffer)
+  {
+    aBuffer.clear();
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (mFree.size() < KeptBuffers && aBuffer.capacity() <= LargestKept)
+      mFree.push_back(std::move(aBuffer));
+  }
+  // Also the most that is set aside ahead of a body on the word of its Content-Length.
+  static constexpr std::size_t LargestKept = 8 * 1024 * 1024;
+
+private:
+  static constexpr std::size_t KeptBuffers = 2;
+  std::mutex mMutex;
+  std::vector<std::string> mFree;
+};
+
 class TContactStore
 {
 public:
   explicit TContactStore(TVendorDatabase& aDatabase) : mDatabase(aDatabase) {}
   ~TContactStore() { sqlite3_close(mConnection); }
 
-  void Post(const httplib::Request& aRequest, httplib::Response& aResponse);
+  void Post(const httplib::Request& aRequest, std::string_view aBody, httplib::Response& aResponse);
   void Get(const httplib::Request& aRequest, httplib::Response& aResponse);
 
 private:
@@ -89,8 +124,9 @@ QString TContactStore::Open()
 {
   if (mConnection != nullptr)
     return QString();
+  // Every use holds mMutex, so the connection needs no lock of its own.
   if (sqlite3_open_v2(mDatabase.FilePath().toUtf8().constData(), &mConnection,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     sqlite3_close(mConnection);
     mConnection = nullptr;
     return QStringLiteral("cannot open the contact store");
@@ -227,12 +263,13 @@ std::optional<TVendorDatabase::TUser> TContactStore::Authorize(const httplib::Re
   return check.User;
 }
 
-void TContactStore::Post(const httplib::Request& aRequest, httplib::Response& aResponse)
+void TContactStore::Post(const httplib::Request& aRequest, std::string_view aBody,
+                         httplib::Response& aResponse)
 {
   const std::optional<TVendorDatabase::TUser> user = Authorize(aRequest, aResponse);
   if (!user)
     return;
-  const std::string_view body(aRequest.body);
+  const std::string_view body = aBody;
   const std::optional<TVendorContactUpload::THeader> header = TVendorContactUpload::ReadHeader(body);
   if (!header) {
     AnswerError(aResponse, 400, QStringLiteral("The request is not a contact upload"));
@@ -405,16 +442,41 @@ const char* const TVendorContacts::SchemaSql =
     "CREATE INDEX IF NOT EXISTS contact_rows_run ON contact_rows(run_id);";
 
 // A write-ahead log lets a batch commit without rewriting the pages twice and lets readers go on
-// meanwhile; a crash may lose the last commits but never leaves a broken file.
-const char* const TVendorContacts::ConnectionSql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+// meanwhile; a crash may lose the last commits but never leaves a broken file. Only a checkpoint
+// waits for the disk, so the log may grow to about 64 MiB before one: a run of a million rows then
+// waits for the disk a few times instead of every few batches.
+const char* const TVendorContacts::ConnectionSql =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=16384;";
 
-void TVendorContacts::InstallRoutes(httplib::Server& aServer, TVendorDatabase& aDatabase)
+void TVendorContacts::InstallRoutes(httplib::Server& aServer, TVendorDatabase& aDatabase,
+                                    std::size_t aMaximumBody)
 {
   // The store lives as long as the routes that use it.
   auto store = std::make_shared<TContactStore>(aDatabase);
-  aServer.Post("/api/contacts", [store](const httplib::Request& aRequest, httplib::Response& aResponse) {
-    store->Post(aRequest, aResponse);
-  });
+  auto buffers = std::make_shared<TBodyBuffers>();
+  aServer.Post("/api/contacts",
+               [store, buffers, aMaximumBody](const httplib::Request& aRequest, httplib::Response& aResponse,
+                                              const httplib::ContentReader& aContent) {
+                 // Nothing here reads form parts; such a body is refused before it is read.
+                 if (aRequest.is_multipart_form_data()) {
+                   AnswerError(aResponse, 400, QStringLiteral("The request is not a contact upload"));
+                   return;
+                 }
+                 std::string body = buffers->Take();
+                 const std::string length = aRequest.get_header_value("Content-Length");
+                 body.reserve(std::min<std::size_t>(
+                     {std::strtoull(length.c_str(), nullptr, 10), aMaximumBody, TBodyBuffers::LargestKept}));
+                 const bool read = aContent([&body](const char* aData, std::size_t aLength) {
+                   body.append(aData, aLength);
+                   return true;
+                 });
+                 if (read)
+                   store->Post(aRequest, body, aResponse);
+                 else
+                   AnswerError(aResponse, aResponse.status >= 400 ? aResponse.status : 400,
+                               QStringLiteral("The request is not a contact upload"));
+                 buffers->Give(std::move(body));
+               });
   aServer.Get("/api/contacts", [store](const httplib::Request& aRequest, httplib::Response& aResponse) {
     store->Get(aRequest, aResponse);
   });

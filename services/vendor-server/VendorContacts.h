@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace httplib {
@@ -33,5 +34,6 @@ public:
   static const char* const SchemaSql;
   static const char* const ConnectionSql;
 
-  static void InstallRoutes(httplib::Server& aServer, TVendorDatabase& aDatabase);
+  // aMaximumBody: the server's limit of a request body.
+  static void InstallRoutes(httplib::Server& aServer, TVendorDatabase& aDatabase, std::size_t aMaximumBody);
 };

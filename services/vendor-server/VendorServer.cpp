@@ -28,6 +28,7 @@ namespace {
 // Enough workers that hundreds of silent connections leave room for real clients; each silent
 // one is dropped at the read deadline.
 constexpr std::size_t MaximumConnectionWorkers = 1024;
+constexpr std::size_t MaximumRequestBody = 16 * 1024 * 1024;
 constexpr time_t ReadDeadlineSeconds = 5;
 constexpr time_t WriteDeadlineSeconds = 10;
 constexpr time_t KeptConnectionSilenceSeconds = 5;
@@ -213,7 +214,7 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
   if (!server->is_valid())
     return contextError.isEmpty() ? QStringLiteral("cannot set up TLS") : contextError;
   mServer = std::move(server);
-  mServer->set_payload_max_length(16 * 1024 * 1024);
+  mServer->set_payload_max_length(MaximumRequestBody);
   // A worker per connection up to a ceiling, with deadlines for the handshake, each request and
   // a kept connection's silence: connections that send nothing cannot keep others waiting.
   mServer->new_task_queue = [] { return new TVendorConnectionQueue(MaximumConnectionWorkers); };
@@ -284,7 +285,7 @@ void TVendorServer::InstallRoutes()
   server.Post("/brisol/log", [this](const auto& aRequest, auto& aResponse) { Log(aRequest, aResponse); });
   server.Get(R"(/files/([A-Za-z0-9_][A-Za-z0-9._-]*))",
              [this](const auto& aRequest, auto& aResponse) { File(aRequest, aResponse); });
-  TVendorContacts::InstallRoutes(server, mDatabase);
+  TVendorContacts::InstallRoutes(server, mDatabase, MaximumRequestBody);
 
   server.set_exception_handler([](const httplib::Request&, httplib::Response& aResponse, std::exception_ptr) {
     AnswerError(aResponse, 500, QStringLiteral("Internal server error"));
