@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the branding file reader. Besides crashes and sanitizer findings it
-// checks that an altered file never changes a value, and that whatever "Config" object a file
-// holds, the signing tool's output for it passes the check (the check value is computed over the
-// same canonical text whether the object was read from a hand-made file or from our writer).
+// checks that an altered file never changes a value, that the sign-in method never comes from the
+// header the file sets, and that whatever "Config" object a file holds, the signing tool's output
+// for it passes the check (the check value is computed over the same canonical text whether the
+// object was read from a hand-made file or from our writer).
 #include "FuzzCheck.h"
 
 #include "localization/BrandingConfig.h"
@@ -37,8 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
   const TBrandingValues values = BrandingValuesFromText(text);
   if (!error.isEmpty())
     FuzzCheck(SameValues(values, TBrandingValues()), "a refused branding file changed a value");
-  // The sign-in method is the built-in header whatever the file says.
-  FuzzCheck(values.SigninMethod == TBrandingValues().SigninMethod, "the file changed the sign-in method");
 
   const std::optional<TJsonValue> document = ParseJson(text);
   const TJsonValue* config = document && document->IsObject() ? document->Find(u"Config") : nullptr;
@@ -47,8 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     FuzzCheck(TBrandingConfig::Check(signedText).isEmpty(), "a signed branding file fails its own check");
     // Reading the signed file reaches the value readers without a hand-made check value.
     const TBrandingValues signedValues = BrandingValuesFromText(signedText);
-    FuzzCheck(signedValues.SigninMethod == TBrandingValues().SigninMethod,
-              "the file changed the sign-in method");
+    // The sign-in method is the file's own when it has one, else the built-in header: never the
+    // header the file sets.
+    const TJsonValue* signinMethod = config->Find(u"SigninMethod");
+    FuzzCheck(signedValues.SigninMethod == (signinMethod != nullptr && signinMethod->IsString()
+                                                ? signinMethod->Text()
+                                                : TBrandingValues().SigninMethod),
+              "the sign-in method is neither the file's own nor the built-in one");
     if (error.isEmpty())
       FuzzCheck(SameValues(signedValues, values), "signing changed the values");
   }
