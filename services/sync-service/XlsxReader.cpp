@@ -230,6 +230,9 @@ QString TXlsxReader::SharedString(qint64 aIndex, QString& aText)
 {
   if (aIndex < 0)
     return QStringLiteral("The Excel file is damaged: a cell refers to a text that is not there");
+  // A table that broke off stays broken: every later pass says why, as the first one did.
+  if (aIndex >= mSharedStrings.size() && !mSharedStringsError.isEmpty())
+    return mSharedStringsError;
   if (!mSharedStringsStream.IsOpen() && !mSharedStringsDone && mSharedStrings.isEmpty()) {
     if (mSharedStringsMember.isEmpty())
       mSharedStringsDone = true;
@@ -246,10 +249,10 @@ QString TXlsxReader::SharedString(qint64 aIndex, QString& aText)
     QXmlStreamReader& xml = mSharedStringsStream.Xml();
     if (token == QXmlStreamReader::Invalid) {
       mSharedStringsDone = true;
-      const QString error = mSharedStringsStream.Error();
+      mSharedStringsError = mSharedStringsStream.Error();
       mSharedStringsStream.Close();
-      if (!error.isEmpty())
-        return error;
+      if (!mSharedStringsError.isEmpty())
+        return mSharedStringsError;
     } else if (token == QXmlStreamReader::StartElement) {
       if (xml.name() == QLatin1String("si"))
         text.clear();

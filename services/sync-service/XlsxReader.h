@@ -55,6 +55,7 @@ private:
   TZipXmlStream mSharedStringsStream;
   QStringList mSharedStrings;
   bool mSharedStringsDone = false;
+  QString mSharedStringsError; // why the table broke off, when it did
   TZipXmlStream mSheet;
   bool mAtCells = false; // the sheet stream stands at the first row
   TDescription mDescription;

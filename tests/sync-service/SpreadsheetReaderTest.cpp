@@ -279,3 +279,30 @@ TEST(SpreadsheetCellsTest, SerialDaysAndReferences)
 }
 
 } // namespace
+
+// A shared-string table that breaks off part way is reported with its reason on every pass, not
+// only on the first one: a synchronization that follows a preview must say why it failed.
+TEST_F(SpreadsheetReaderTest, DamagedSharedStringsGiveTheSameErrorOnEveryPass)
+{
+  const QString path = Path(QStringLiteral("contacts.xlsx"));
+  ASSERT_EQ(SpreadsheetFixtures::WriteContacts(path, false), QString());
+  {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    const zip_int64_t index = zip_name_locate(archive, "xl/sharedStrings.xml", 0);
+    ASSERT_GE(index, 0);
+    static const char broken[] =
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>Na";
+    zip_source_t* source = zip_source_buffer(archive, broken, sizeof(broken) - 1, 0);
+    ASSERT_EQ(zip_file_replace(archive, zip_uint64_t(index), source, 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+  }
+  TExcelFileReader reader;
+  ASSERT_EQ(reader.Open(ExcelSettings(path)), QString());
+  const auto pass = [&reader] { return reader.Read([](qint64, const QStringList&) { return true; }); };
+  const QString first = pass();
+  EXPECT_TRUE(first.startsWith(QStringLiteral("The Excel file is damaged"))) << first.toStdString();
+  EXPECT_NE(first, QStringLiteral("The Excel file is damaged: a cell refers to a text that is not there"));
+  EXPECT_EQ(pass(), first);
+}
