@@ -1,14 +1,19 @@
+#include "KilledWriter.h"
 #include "QtPrinters.h"
 
 #include "platform/RegistryStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <random>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,42 +98,71 @@ TEST_F(RegistryStoreTest, DamagedHiveReadsEmptyAndIsKeptAsideBeforeTheNextWrite)
   EXPECT_EQ(value, QStringLiteral("new"));
 }
 
-TEST_F(RegistryStoreTest, WriterKilledMidWriteLeavesThePreviousHiveReadable)
+// The hive is rewritten whole on every change; a writer killed at any moment must leave either
+// the hive before its last change or the one after it, never a mix and never nothing. Only the
+// real reader judges what is left.
+TEST_F(RegistryStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewHiveWhole)
 {
   TRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
   ASSERT_EQ(store.WriteString(QStringLiteral("Keep"), QStringLiteral("V"), QStringLiteral("previous")),
             QString());
+  // Each generation's value is large (writes take long enough to be caught in the middle) and
+  // tells its generation at both ends and in every character between.
+  const auto payload = [](int aGeneration) {
+    const QString mark = QString::number(aGeneration) + QLatin1Char(':');
+    return mark + QString(256 * 1024 + aGeneration % 7919, QChar(u'a' + aGeneration % 26)) + mark;
+  };
+  // Kill moments up to about three writes' time after the fork: before the first write, inside
+  // writes and between them. One write of a scratch hive beside it gives the time.
+  QElapsedTimer clock;
+  clock.start();
+  TRegistryStore scratch(mFolder.filePath(QStringLiteral("scratch.hive")), true, TRegistryAccess::eReadWrite);
+  ASSERT_EQ(scratch.WriteString(QStringLiteral("Big"), QStringLiteral("V"), payload(1)), QString());
+  const int writeUs = int(clock.nsecsElapsed() / 1000);
+  const quint64 seed = FaultSeed();
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<int> delayUs(0, 3 * writeUs + 2000);
+  constexpr int Kills = 16;
+  int reached = 0; // the generation the hive holds
+  int newFound = 0;
+  for (int kill = 0; kill < Kills; ++kill) {
+    const int delay = delayUs(random);
+    const TKilledWriterRun run =
+        RunWriterUntilKilled(reached + 1, std::chrono::microseconds(delay), [&](int aGeneration) {
+          TRegistryStore writer(HivePath(), true, TRegistryAccess::eReadWrite);
+          if (!writer.WriteString(QStringLiteral("Big"), QStringLiteral("V"), payload(aGeneration)).isEmpty())
+            ::_exit(2);
+        });
+    ASSERT_TRUE(run.Killed) << "kill " << kill << " after " << delay << " us";
 
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    // Large values make every write take long enough to be caught in the middle.
-    TRegistryStore childStore(HivePath(), true, TRegistryAccess::eReadWrite);
-    const QString big(8 * 1024 * 1024, QLatin1Char('x'));
-    for (int round = 0; round < 1000; ++round)
-      // The parent kills this writer in the middle of a write; what it wrote is checked there.
-      static_cast<void>(
-          childStore.WriteString(QStringLiteral("Big"), QStringLiteral("V%1").arg(round % 4), big));
-    ::_exit(0);
+    TRegistryStore reader(HivePath(), true, TRegistryAccess::eReadOnly);
+    QString keep, big;
+    EXPECT_EQ(reader.ReadString(QStringLiteral("Keep"), QStringLiteral("V"), keep), QString());
+    ASSERT_EQ(keep, QStringLiteral("previous")) << "kill " << kill << " after " << delay << " us";
+    // Missing before the first completed write; what was read is judged below.
+    static_cast<void>(reader.ReadString(QStringLiteral("Big"), QStringLiteral("V"), big));
+    const int found = big.isEmpty() ? 0 : big.section(QLatin1Char(':'), 0, 0).toInt();
+    // The last completed write is there, or the one under way when the writer died.
+    ASSERT_TRUE(found == run.LastCompleted || found == run.LastCompleted + 1)
+        << "kill " << kill << " after " << delay << " us: generation " << found << ", last completed "
+        << run.LastCompleted;
+    if (found > 0) {
+      ASSERT_EQ(big, payload(found)) << "kill " << kill << ": generation " << found << " is not whole";
+    }
+    newFound += found > reached ? 1 : 0;
+    reached = found;
   }
-  // Kill the writer once its temporary file exists, i.e. while a hive is being written.
-  const QString temporary = HivePath() + QStringLiteral(".tmp.%1").arg(writer);
-  bool caught = false;
-  for (int attempt = 0; attempt < 200000 && !caught; ++attempt)
-    caught = QFileInfo::exists(temporary) && QFileInfo(temporary).size() > 0;
-  ::kill(writer, SIGKILL);
-  int status = 0;
-  ::waitpid(writer, &status, 0);
-  ASSERT_TRUE(caught) << "the writer was never seen writing";
-  EXPECT_TRUE(WIFSIGNALED(status));
+  RecordProperty("seed", std::to_string(seed));
+  RecordProperty("kills", Kills);
+  RecordProperty("kills_with_newer_hive", newFound);
+  std::printf("%d kills within %d us, %d left a newer hive, last generation %d\n", Kills, 3 * writeUs + 2000,
+              newFound, reached);
 
+  // The hive stays writable after the crashes.
+  EXPECT_EQ(store.WriteString(QStringLiteral("Keep"), QStringLiteral("V"), QStringLiteral("after")), QString());
   QString value;
   EXPECT_EQ(store.ReadString(QStringLiteral("Keep"), QStringLiteral("V"), value), QString());
-  EXPECT_EQ(value, QStringLiteral("previous"));
-  // The hive stays writable after the crash.
-  EXPECT_EQ(store.WriteString(QStringLiteral("Keep"), QStringLiteral("V"), QStringLiteral("after")),
-            QString());
-  EXPECT_FALSE(QFileInfo::exists(HivePath() + QStringLiteral(".bad")));
+  EXPECT_EQ(value, QStringLiteral("after"));
 }
 
 } // namespace

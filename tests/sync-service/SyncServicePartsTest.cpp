@@ -7,6 +7,7 @@
 #include "SyncSchedule.h"
 #include "TextFileDatasource.h"
 
+#include "KilledWriter.h"
 #include "QtPrinters.h"
 
 #include "communication/CommunicationDateTime.h"
@@ -16,12 +17,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -508,6 +513,76 @@ TEST(LocalDatasourceSettingsStore, FailedSaveKeepsTheEarlierState)
   EXPECT_EQ(store.Find(1000, QStringLiteral("{A}")), kept);
   EXPECT_EQ(store.Find(1000, QStringLiteral("{B}")), QString());
   EXPECT_EQ(ReportedIds(store, 1000), QStringList{QStringLiteral("{A}")});
+  qunsetenv("CORVANTI_KEY_DIR");
+}
+
+// The service rewrites the kept settings on every change; killed at any moment it must leave the
+// settings before the change or after it, whole and readable, and every other entry untouched.
+TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrTheNewSettings)
+{
+  QTemporaryDir folder;
+  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("state/local.dat"));
+  const QString kept = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/srv/kept.csv\"}]");
+  {
+    TLocalDatasourceSettingsStore store(path);
+    ASSERT_EQ(store.Load(), QString());
+    ASSERT_EQ(store.Set(1000, QStringLiteral("{KEEP}"), kept), QString());
+  }
+  // A large settings text tells its generation at both ends and in every character between.
+  const auto settings = [](int aGeneration) {
+    const QString mark = QString::number(aGeneration);
+    return QStringLiteral("[{\"Identifier\":\"query\",\"Value\":\"%1 %2 %1\"}]")
+        .arg(mark, QString(128 * 1024 + aGeneration % 997, QChar(u'a' + aGeneration % 26)));
+  };
+  // Kill moments up to about three writes' time after the fork; one write of a scratch store
+  // beside it gives the time.
+  QElapsedTimer clock;
+  clock.start();
+  {
+    // As the writer does it: read the file, then change it.
+    const QString scratchPath = QDir(folder.path()).filePath(QStringLiteral("scratch.dat"));
+    ASSERT_TRUE(QFile::copy(path, scratchPath));
+    TLocalDatasourceSettingsStore scratch(scratchPath);
+    ASSERT_EQ(scratch.Load(), QString());
+    ASSERT_EQ(scratch.Set(1000, QStringLiteral("{BIG}"), settings(1)), QString());
+  }
+  const int writeUs = int(clock.nsecsElapsed() / 1000);
+  const quint64 seed = FaultSeed();
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<int> delayUs(0, 3 * writeUs + 2000);
+  constexpr int Kills = 16;
+  int reached = 0;
+  int newFound = 0;
+  for (int kill = 0; kill < Kills; ++kill) {
+    const int delay = delayUs(random);
+    const TKilledWriterRun run =
+        RunWriterUntilKilled(reached + 1, std::chrono::microseconds(delay), [&](int aGeneration) {
+          TLocalDatasourceSettingsStore writer(path);
+          if (!writer.Load().isEmpty() || !writer.Set(1000, QStringLiteral("{BIG}"), settings(aGeneration)).isEmpty())
+            ::_exit(2);
+        });
+    ASSERT_TRUE(run.Killed) << "kill " << kill << " after " << delay << " us";
+
+    TLocalDatasourceSettingsStore reader(path);
+    ASSERT_EQ(reader.Load(), QString()) << "kill " << kill << " after " << delay << " us";
+    ASSERT_EQ(reader.Find(1000, QStringLiteral("{KEEP}")), kept) << "kill " << kill;
+    const QString big = reader.Find(1000, QStringLiteral("{BIG}"));
+    const int found = big.isEmpty() ? 0 : big.section(QLatin1Char('"'), 7, 7).section(QLatin1Char(' '), 0, 0).toInt();
+    ASSERT_TRUE(found == run.LastCompleted || found == run.LastCompleted + 1)
+        << "kill " << kill << " after " << delay << " us: generation " << found << ", last completed "
+        << run.LastCompleted;
+    if (found > 0) {
+      ASSERT_EQ(big, settings(found)) << "kill " << kill << ": generation " << found << " is not whole";
+    }
+    newFound += found > reached ? 1 : 0;
+    reached = found;
+  }
+  RecordProperty("seed", std::to_string(seed));
+  RecordProperty("kills", Kills);
+  RecordProperty("kills_with_newer_settings", newFound);
+  std::printf("%d kills within %d us, %d left newer settings, last generation %d\n", Kills, 3 * writeUs + 2000,
+              newFound, reached);
   qunsetenv("CORVANTI_KEY_DIR");
 }
 
