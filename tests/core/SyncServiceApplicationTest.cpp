@@ -5,6 +5,7 @@
 #include "ServiceTestSupport.h"
 
 #include "ModalDialogs.h"
+#include "ProgramRun.h"
 #include "QtPrinters.h"
 
 #include "core/ConfigurationFormBinding.h"
@@ -25,6 +26,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QUuid>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -35,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -152,7 +159,7 @@ protected:
   }
 
   // The application with the real configuration form behind the real binding; the timer runs.
-  TCorvantiConfiguration2014& NewBoundApplication()
+  TCorvantiConfiguration2014& NewBoundApplication(const QString& aSigninUrl = QString())
   {
     auto binding = std::make_unique<TConfigurationFormBinding>();
     mBinding = binding.get();
@@ -160,7 +167,7 @@ protected:
     settings.Arguments = {QStringLiteral("corvanti-config")};
     settings.ProgramFolder =
         QDir(TSyncServiceEnvironment::Folder()->path()).filePath(QStringLiteral("program"));
-    settings.SigninBaseUrl = TVendorEnvironment::Instance().SigninUrl();
+    settings.SigninBaseUrl = aSigninUrl.isEmpty() ? TVendorEnvironment::Instance().SigninUrl() : aSigninUrl;
     settings.ConfigurationForm = std::move(binding);
     settings.TimerEnabled = true;
     mApplication = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));
@@ -184,7 +191,11 @@ protected:
   // sign-in data, signs in itself and reports the user.
   void SignInThroughTheService(TCorvantiConfiguration2014& aApplication)
   {
-    mUser = TVendorEnvironment::Instance().NewDemoUser();
+    SignInThroughTheService(aApplication, TVendorEnvironment::Instance().NewDemoUser());
+  }
+  void SignInThroughTheService(TCorvantiConfiguration2014& aApplication, const TDemoUser& aUser)
+  {
+    mUser = aUser;
     ASSERT_FALSE(mUser.Username.isEmpty());
     TSyncServiceEnvironment::RememberPassword(mUser.Password);
     aApplication.Start();
@@ -555,6 +566,243 @@ TEST_F(SyncServiceApplicationTest, AddApplicationCreatesARecognitionFromAPresetA
   EXPECT_EQ(QStringList{QStringLiteral("$(Contact)")}, stored.NotificationTemplate.Body);
   ASSERT_EQ(1, stored.Scripts.size());
   EXPECT_EQ(QStringLiteral("WebSearchCaller.xml"), stored.Scripts.first().XmlFile);
+}
+
+// --- Secrets in every log ----------------------------------------------------------------------
+
+// Qt's own messages of the tool (this program) while a test runs.
+class TQtMessageCapture
+{
+public:
+  TQtMessageCapture() : mPrevious(qInstallMessageHandler(&Handle)) { gCapture = this; }
+  ~TQtMessageCapture()
+  {
+    qInstallMessageHandler(mPrevious);
+    gCapture = nullptr;
+  }
+  TQtMessageCapture(const TQtMessageCapture&) = delete;
+  TQtMessageCapture& operator=(const TQtMessageCapture&) = delete;
+  QString Text() const { return mLines.join(QLatin1Char('\n')); }
+
+private:
+  static void Handle(QtMsgType aType, const QMessageLogContext& aContext, const QString& aMessage)
+  {
+    if (gCapture != nullptr) {
+      gCapture->mLines += aMessage;
+      if (gCapture->mPrevious != nullptr)
+        gCapture->mPrevious(aType, aContext, aMessage);
+    }
+  }
+  static inline TQtMessageCapture* gCapture = nullptr;
+  QtMessageHandler mPrevious;
+  QStringList mLines;
+};
+
+// Every row the web services keep of the remote log records of one tenant, one line per row.
+QString StoredRemoteLogs(const QString& aTenantGuid)
+{
+  sqlite3* database = nullptr;
+  QString rows;
+  const QByteArray path = QFile::encodeName(TVendorEnvironment::Instance().Harness().DatabasePath());
+  if (sqlite3_open_v2(path.constData(), &database, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(database, 5000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database,
+                           "SELECT user_guid, email, client_time, message_type, message FROM logs "
+                           "WHERE tenant_guid = ?1 ORDER BY id",
+                           -1, &statement, nullptr) == SQLITE_OK) {
+      const QByteArray tenant = aTenantGuid.toUtf8();
+      sqlite3_bind_text(statement, 1, tenant.constData(), int(tenant.size()), SQLITE_TRANSIENT);
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList columns;
+        for (int column = 0; column < 5; ++column)
+          columns += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+        rows += columns.join(QLatin1Char(' ')) + QLatin1Char('\n');
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(database);
+  return rows;
+}
+
+// The contents of every file below aFolder, by path; what a crash dump or a copied folder would
+// give away.
+QList<QPair<QString, QByteArray>> FileContents(const QString& aFolder)
+{
+  QList<QPair<QString, QByteArray>> files;
+  QDirIterator iterator(aFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (iterator.hasNext()) {
+    const QString path = iterator.next();
+    QFile file(path);
+    // Programs and the signing kit's keys are no place for a secret of a run; sockets cannot be read.
+    if (QFileInfo(path).isExecutable() || !file.open(QIODevice::ReadOnly))
+      continue;
+    files.append({path, file.readAll()});
+  }
+  return files;
+}
+
+QByteArray Utf16Bytes(const QString& aText)
+{
+  return QByteArray(reinterpret_cast<const char*>(aText.utf16()), aText.size() * 2);
+}
+
+// A full session of a user whose data-source settings stay on this computer: sign-in on the form,
+// a recognition created and synchronized by the service, sign-out on the form. Every secret of the
+// session has a fresh value of its own, and none of them may reach any log of any party, nor any
+// file in the clear: the tool's log window and Qt messages, the remote log records the web
+// services keep, the service's log, the web services' own output, the hives, the service's state
+// and the web services' database.
+TEST_F(SyncServiceApplicationTest, NoSecretOfASessionReachesAnyLogOrFileInTheClear)
+{
+  const auto randomPart = [] { return QUuid::createUuid().toString(QUuid::Id128).left(20); };
+  const QString password = QStringLiteral("Pw") + randomPart() + QStringLiteral("x7");
+  const QString folderSecret = QStringLiteral("src") + randomPart();
+  const QString odbcPassword = QStringLiteral("Odbc") + randomPart();
+  const QString odbcDatabase = QStringLiteral("db") + randomPart();
+
+  // The source file lives in a folder whose name is a secret of its own: a path is a setting value.
+  QTemporaryDir sourceFolder;
+  ASSERT_TRUE(sourceFolder.isValid());
+  ASSERT_TRUE(QDir(sourceFolder.path()).mkdir(folderSecret));
+  const QString csv = QDir(sourceFolder.path()).filePath(folderSecret + QStringLiteral("/contacts.csv"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../sync-service/fixtures/contacts.csv"), csv));
+
+  // The web services for this session only, so that their output can be read, on the shared database.
+  TVendorServerProcess webServices;
+  webServices.CaptureErrorOutput();
+  ASSERT_EQ(TVendorEnvironment::Instance().StartServer(webServices), QString());
+  const QString signinUrl = webServices.Url() + QStringLiteral("signin/api/");
+  const QByteArray previousSigninUrl = qgetenv("CORVANTI_SIGNIN_URL");
+  struct TServiceBack
+  {
+    QByteArray SigninUrl;
+    ~TServiceBack()
+    {
+      // The other tests get the service as it was.
+      EXPECT_TRUE(TSyncServiceEnvironment::StopService());
+      qputenv("CORVANTI_SIGNIN_URL", SigninUrl);
+      EXPECT_EQ(TSyncServiceEnvironment::StartService(), QString());
+    }
+  };
+  ASSERT_TRUE(TSyncServiceEnvironment::StopService());
+  const TServiceBack serviceBack{previousSigninUrl};
+  qputenv("CORVANTI_SIGNIN_URL", signinUrl.toLatin1());
+  ASSERT_EQ(TSyncServiceEnvironment::StartService(), QString());
+
+  TDemoUser user = TVendorEnvironment::Instance().NewDemoUser(true);
+  ASSERT_FALSE(user.Username.isEmpty());
+  const TProgramRunResult passwd = RunProjectProgram(
+      QStringLiteral("corvanti-vendor-server"),
+      {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("--db"),
+       TVendorEnvironment::Instance().Harness().DatabasePath(), QStringLiteral("--password-stdin"), user.Username},
+      (password + QLatin1Char('\n')).toUtf8());
+  ASSERT_TRUE(passwd.Finished && passwd.ExitCode == 0) << passwd.Error.toStdString();
+  user.Password = password;
+
+  const TQtMessageCapture qtMessages;
+  auto& application = NewBoundApplication(signinUrl);
+  application.ShowLogs();
+  SignInThroughTheService(application, user);
+  if (HasFatalFailure())
+    return;
+  QMap<QString, QString> secrets{{QStringLiteral("password"), password},
+                                 {QStringLiteral("text-file folder"), folderSecret},
+                                 {QStringLiteral("ODBC password"), odbcPassword},
+                                 {QStringLiteral("ODBC database"), odbcDatabase}};
+  const auto rememberSessionSecrets = [&] {
+    secrets.insert(QStringLiteral("security token"), application.SignInResult().SecurityToken);
+    secrets.insert(QStringLiteral("session cookie"), application.SignInResult().SessionCookie);
+    const QByteArray extraPass = application.PipeExtraPass();
+    secrets.insert(QStringLiteral("extra pass"),
+                   QString::fromUtf16(reinterpret_cast<const char16_t*>(extraPass.constData()), extraPass.size() / 2)
+                       .remove(QLatin1Char('{'))
+                       .remove(QLatin1Char('}')));
+  };
+  rememberSessionSecrets();
+  for (const QString& kind : {QStringLiteral("security token"), QStringLiteral("session cookie"),
+                              QStringLiteral("extra pass")})
+    ASSERT_GE(secrets.value(kind).size(), 16) << kind.toStdString();
+
+  // A recognition whose settings the server never sees; the service reads them from its own store.
+  TCorvanti2014CommunicationCommandReplicatorInfoRecord record;
+  record.ApplicationName = QStringLiteral("Kept settings");
+  record.DatasourceType = QStringLiteral("csv/text file");
+  record.DatasourceSettings = {
+      {QStringLiteral("filename"), csv},
+      {QStringLiteral("connectionstring"),
+       QStringLiteral("Driver=SQLite3;Database=/srv/%1.sqlite;UID=reader;PWD=%2").arg(odbcDatabase, odbcPassword)}};
+  record.AutoUpdateFlags = QStringLiteral("day");
+  record.NumberSettings = {{QStringLiteral("AreaCode"), QStringLiteral("20")},
+                           {QStringLiteral("CountryCode"), QStringLiteral("31")}};
+  TCorvanti2014CommunicationReplicatorDatasourceFieldRecord name, phone;
+  name.FieldLabel = name.Identifier = QStringLiteral("Name");
+  name.FieldType = QStringLiteral("Name");
+  phone.FieldLabel = phone.Identifier = QStringLiteral("Phone");
+  phone.FieldType = QStringLiteral("Phone number");
+  record.DatasourceFields = {name, phone};
+  application.CreateIntegration(record);
+  ASSERT_EQ(application.ReplicatorCount(), 1) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+  const QString id = application.ReplicatorId(0);
+  const auto completed = [&] {
+    for (const QString& line : application.LogForm()->Text().split(QLatin1Char('\n')))
+      if (line.contains(QLatin1String("ReplicationProgressEvent")) && line.contains(id, Qt::CaseInsensitive) &&
+          line.contains(QLatin1String("\"TaskStatus\":\"Completed\"")))
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(completed, 120000)) << TSyncServiceEnvironment::ServiceLog().toStdString();
+  // The settings did reach the service and came back to the tool, only in the enciphered messages.
+  ASSERT_TRUE(application.LogForm()->Text().contains(QLatin1String("SetDatasourceSettingsLocal")));
+  rememberSessionSecrets(); // the token may have been renewed meanwhile
+
+  // Sign-out on the form; the service signs out as well.
+  const qsizetype serviceSignOuts = TSyncServiceEnvironment::ServiceLog().count(QLatin1String("signed out"));
+  auto* signOut = mBinding->Form().findChild<TKeyPressPanel*>(QStringLiteral("mActionSignOut"));
+  ASSERT_NE(signOut, nullptr);
+  signOut->Click();
+  ASSERT_TRUE(WaitFor(
+      [&] { return TSyncServiceEnvironment::ServiceLog().count(QLatin1String("signed out")) > serviceSignOuts; },
+      ServiceWaitMs))
+      << TSyncServiceEnvironment::ServiceLog().toStdString();
+  // The remote records of the session have reached the log host by now or soon.
+  QString remoteLogs;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        remoteLogs = StoredRemoteLogs(user.TenantGuid);
+        return remoteLogs.contains(QLatin1String("gettoken response")) && remoteLogs.contains(QLatin1String("PostUrl="));
+      },
+      30000))
+      << remoteLogs.toStdString();
+
+  QList<QPair<QString, QByteArray>> sources{
+      {QStringLiteral("log window"), application.LogForm()->Text().toUtf8()},
+      {QStringLiteral("Qt messages of the tool"), qtMessages.Text().toUtf8()},
+      {QStringLiteral("remote log records"), remoteLogs.toUtf8()},
+      {QStringLiteral("service log"), TSyncServiceEnvironment::ServiceLog().toUtf8()},
+      {QStringLiteral("web services output"), webServices.ErrorOutput().toUtf8()}};
+  sources += FileContents(TSyncServiceEnvironment::Folder()->path());
+  sources += FileContents(TVendorEnvironment::Instance().Harness().Folder());
+  // A finding is shown with every secret replaced by its name.
+  const auto masked = [&secrets](const QByteArray& aContent) {
+    QString text = QString::fromUtf8(aContent);
+    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it)
+      text.replace(it.value(), QStringLiteral("<") + it.key() + QLatin1Char('>'));
+    return text.left(4000).toStdString();
+  };
+  for (auto it = secrets.cbegin(); it != secrets.cend(); ++it) {
+    const QByteArray utf8 = it.value().toUtf8();
+    const QByteArray utf16 = Utf16Bytes(it.value());
+    for (const auto& [where, content] : sources)
+      EXPECT_FALSE(content.contains(utf8) || content.contains(utf16))
+          << "the " << it.key().toStdString() << " in " << where.toStdString() << ":\n"
+          << masked(content);
+  }
+  // What was searched is what a reader of those logs would see.
+  EXPECT_TRUE(application.LogForm()->Text().contains(QLatin1String("[PIPE TX]")));
+  EXPECT_TRUE(TSyncServiceEnvironment::ServiceLog().contains(QLatin1String("synchronization of ")));
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
