@@ -667,7 +667,8 @@ TEST_F(SyncServiceApplicationTest, NoSecretOfASessionReachesAnyLogOrFileInTheCle
   ASSERT_TRUE(sourceFolder.isValid());
   ASSERT_TRUE(QDir(sourceFolder.path()).mkdir(folderSecret));
   const QString csv = QDir(sourceFolder.path()).filePath(folderSecret + QStringLiteral("/contacts.csv"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../sync-service/fixtures/contacts.csv"), csv));
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(CORVANTI_TEST_SOURCE_DIR "/../sync-service/fixtures/contacts.csv"), csv));
 
   // The web services for this session only, so that their output can be read, on the shared database.
   TVendorServerProcess webServices;
@@ -693,11 +694,12 @@ TEST_F(SyncServiceApplicationTest, NoSecretOfASessionReachesAnyLogOrFileInTheCle
 
   TDemoUser user = TVendorEnvironment::Instance().NewDemoUser(true);
   ASSERT_FALSE(user.Username.isEmpty());
-  const TProgramRunResult passwd = RunProjectProgram(
-      QStringLiteral("corvanti-vendor-server"),
-      {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("--db"),
-       TVendorEnvironment::Instance().Harness().DatabasePath(), QStringLiteral("--password-stdin"), user.Username},
-      (password + QLatin1Char('\n')).toUtf8());
+  const TProgramRunResult passwd =
+      RunProjectProgram(QStringLiteral("corvanti-vendor-server"),
+                        {QStringLiteral("user"), QStringLiteral("passwd"), QStringLiteral("--db"),
+                         TVendorEnvironment::Instance().Harness().DatabasePath(),
+                         QStringLiteral("--password-stdin"), user.Username},
+                        (password + QLatin1Char('\n')).toUtf8());
   ASSERT_TRUE(passwd.Finished && passwd.ExitCode == 0) << passwd.Error.toStdString();
   user.Password = password;
 
@@ -715,24 +717,25 @@ TEST_F(SyncServiceApplicationTest, NoSecretOfASessionReachesAnyLogOrFileInTheCle
     secrets.insert(QStringLiteral("security token"), application.SignInResult().SecurityToken);
     secrets.insert(QStringLiteral("session cookie"), application.SignInResult().SessionCookie);
     const QByteArray extraPass = application.PipeExtraPass();
-    secrets.insert(QStringLiteral("extra pass"),
-                   QString::fromUtf16(reinterpret_cast<const char16_t*>(extraPass.constData()), extraPass.size() / 2)
-                       .remove(QLatin1Char('{'))
-                       .remove(QLatin1Char('}')));
+    secrets.insert(
+        QStringLiteral("extra pass"),
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(extraPass.constData()), extraPass.size() / 2)
+            .remove(QLatin1Char('{'))
+            .remove(QLatin1Char('}')));
   };
   rememberSessionSecrets();
-  for (const QString& kind : {QStringLiteral("security token"), QStringLiteral("session cookie"),
-                              QStringLiteral("extra pass")})
+  for (const QString& kind :
+       {QStringLiteral("security token"), QStringLiteral("session cookie"), QStringLiteral("extra pass")})
     ASSERT_GE(secrets.value(kind).size(), 16) << kind.toStdString();
 
   // A recognition whose settings the server never sees; the service reads them from its own store.
   TCorvanti2014CommunicationCommandReplicatorInfoRecord record;
   record.ApplicationName = QStringLiteral("Kept settings");
   record.DatasourceType = QStringLiteral("csv/text file");
-  record.DatasourceSettings = {
-      {QStringLiteral("filename"), csv},
-      {QStringLiteral("connectionstring"),
-       QStringLiteral("Driver=SQLite3;Database=/srv/%1.sqlite;UID=reader;PWD=%2").arg(odbcDatabase, odbcPassword)}};
+  record.DatasourceSettings = {{QStringLiteral("filename"), csv},
+                               {QStringLiteral("connectionstring"),
+                                QStringLiteral("Driver=SQLite3;Database=/srv/%1.sqlite;UID=reader;PWD=%2")
+                                    .arg(odbcDatabase, odbcPassword)}};
   record.AutoUpdateFlags = QStringLiteral("day");
   record.NumberSettings = {{QStringLiteral("AreaCode"), QStringLiteral("20")},
                            {QStringLiteral("CountryCode"), QStringLiteral("31")}};
@@ -747,7 +750,8 @@ TEST_F(SyncServiceApplicationTest, NoSecretOfASessionReachesAnyLogOrFileInTheCle
   const QString id = application.ReplicatorId(0);
   const auto completed = [&] {
     for (const QString& line : application.LogForm()->Text().split(QLatin1Char('\n')))
-      if (line.contains(QLatin1String("ReplicationProgressEvent")) && line.contains(id, Qt::CaseInsensitive) &&
+      if (line.contains(QLatin1String("ReplicationProgressEvent")) &&
+          line.contains(id, Qt::CaseInsensitive) &&
           line.contains(QLatin1String("\"TaskStatus\":\"Completed\"")))
         return true;
     return false;
@@ -763,7 +767,9 @@ TEST_F(SyncServiceApplicationTest, NoSecretOfASessionReachesAnyLogOrFileInTheCle
   ASSERT_NE(signOut, nullptr);
   signOut->Click();
   ASSERT_TRUE(WaitFor(
-      [&] { return TSyncServiceEnvironment::ServiceLog().count(QLatin1String("signed out")) > serviceSignOuts; },
+      [&] {
+        return TSyncServiceEnvironment::ServiceLog().count(QLatin1String("signed out")) > serviceSignOuts;
+      },
       ServiceWaitMs))
       << TSyncServiceEnvironment::ServiceLog().toStdString();
   // The remote records of the session have reached the log host by now or soon.
@@ -771,7 +777,8 @@ TEST_F(SyncServiceApplicationTest, NoSecretOfASessionReachesAnyLogOrFileInTheCle
   ASSERT_TRUE(WaitFor(
       [&] {
         remoteLogs = StoredRemoteLogs(user.TenantGuid);
-        return remoteLogs.contains(QLatin1String("gettoken response")) && remoteLogs.contains(QLatin1String("PostUrl="));
+        return remoteLogs.contains(QLatin1String("gettoken response")) &&
+               remoteLogs.contains(QLatin1String("PostUrl="));
       },
       30000))
       << remoteLogs.toStdString();

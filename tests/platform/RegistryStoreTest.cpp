@@ -159,7 +159,8 @@ TEST_F(RegistryStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewHiveWho
               newFound, reached);
 
   // The hive stays writable after the crashes.
-  EXPECT_EQ(store.WriteString(QStringLiteral("Keep"), QStringLiteral("V"), QStringLiteral("after")), QString());
+  EXPECT_EQ(store.WriteString(QStringLiteral("Keep"), QStringLiteral("V"), QStringLiteral("after")),
+            QString());
   QString value;
   EXPECT_EQ(store.ReadString(QStringLiteral("Keep"), QStringLiteral("V"), value), QString());
   EXPECT_EQ(value, QStringLiteral("after"));

@@ -15,7 +15,7 @@ quint64 FaultSeed();
 
 struct TKilledWriterRun
 {
-  bool Killed = false; // the child died of the SIGKILL, not by itself
+  bool Killed = false;   // the child died of the SIGKILL, not by itself
   int LastCompleted = 0; // the last generation whose write returned in the child; aFirst - 1 if none
 };
 

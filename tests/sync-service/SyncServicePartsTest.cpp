@@ -559,7 +559,8 @@ TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrThe
     const TKilledWriterRun run =
         RunWriterUntilKilled(reached + 1, std::chrono::microseconds(delay), [&](int aGeneration) {
           TLocalDatasourceSettingsStore writer(path);
-          if (!writer.Load().isEmpty() || !writer.Set(1000, QStringLiteral("{BIG}"), settings(aGeneration)).isEmpty())
+          if (!writer.Load().isEmpty() ||
+              !writer.Set(1000, QStringLiteral("{BIG}"), settings(aGeneration)).isEmpty())
             ::_exit(2);
         });
     ASSERT_TRUE(run.Killed) << "kill " << kill << " after " << delay << " us";
@@ -568,7 +569,8 @@ TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrThe
     ASSERT_EQ(reader.Load(), QString()) << "kill " << kill << " after " << delay << " us";
     ASSERT_EQ(reader.Find(1000, QStringLiteral("{KEEP}")), kept) << "kill " << kill;
     const QString big = reader.Find(1000, QStringLiteral("{BIG}"));
-    const int found = big.isEmpty() ? 0 : big.section(QLatin1Char('"'), 7, 7).section(QLatin1Char(' '), 0, 0).toInt();
+    const int found =
+        big.isEmpty() ? 0 : big.section(QLatin1Char('"'), 7, 7).section(QLatin1Char(' '), 0, 0).toInt();
     ASSERT_TRUE(found == run.LastCompleted || found == run.LastCompleted + 1)
         << "kill " << kill << " after " << delay << " us: generation " << found << ", last completed "
         << run.LastCompleted;
@@ -581,8 +583,8 @@ TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrThe
   RecordProperty("seed", std::to_string(seed));
   RecordProperty("kills", Kills);
   RecordProperty("kills_with_newer_settings", newFound);
-  std::printf("%d kills within %d us, %d left newer settings, last generation %d\n", Kills, 3 * writeUs + 2000,
-              newFound, reached);
+  std::printf("%d kills within %d us, %d left newer settings, last generation %d\n", Kills,
+              3 * writeUs + 2000, newFound, reached);
   qunsetenv("CORVANTI_KEY_DIR");
 }
 
