@@ -33,6 +33,9 @@ QString TVendorEnvironment::StartServer(TVendorServerProcess& aServer,
 void TVendorEnvironment::Stop()
 {
   mServer.Stop();
+  // The certificates and the database go now, not when the program's statics end: by then the
+  // temporary folder has been checked for leftovers.
+  mHarness = TVendorServerHarness();
 }
 
 TDemoUser TVendorEnvironment::NewDemoUser(bool aStoreDatasourceSettingsLocal)
