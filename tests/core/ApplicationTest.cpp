@@ -4,6 +4,8 @@
 
 #include "VendorDatabase.h"
 #include "communication/CommunicationJsonReader.h"
+#include "communication/CommunicationJsonWriter.h"
+#include "communication/WebapiClient2018.h"
 #include "core/CallFieldValuesForm.h"
 #include "core/LogForm.h"
 #include "core/LoginForm.h"
@@ -121,6 +123,83 @@ INSTANTIATE_TEST_SUITE_P(
         TSignInFailureCase{"HttpErrorWithPlainBody", 502, "upstream unavailable", false, false,
                            "upstream unavailable"}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// --- A faulty sign-in service -------------------------------------------------------------------
+
+struct TFaultyPeerCase
+{
+  const char* Name;
+  int Status;
+  bool Stall;      // the headers come, then nothing for longer than the read time-out
+  bool CutMidBody; // the connection drops in the middle of the body
+};
+
+class FaultyPeerSignInTest : public ApplicationTest, public ::testing::WithParamInterface<TFaultyPeerCase>
+{
+};
+
+// The sign-in service fails in the middle of a sign-in: the form says so in the warning colour and
+// nothing of a session begins; once the service answers again, the same application signs in and
+// reads its recognition list from the web API named in that answer.
+TEST_P(FaultyPeerSignInTest, FailureIsShownAndTheNextSignInWorks)
+{
+  const TFaultyPeerCase& entry = GetParam();
+  const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
+  // The reference services' own answer for this user, which the faulty peer serves whole or in part.
+  TCorvanti2014CommunicationCommandGetTokenRecord request;
+  request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
+  TWebapiClient2018 client;
+  QByteArray answer;
+  ASSERT_NO_THROW(answer = client
+                               .Post(TVendorEnvironment::Instance().SigninUrl() + QStringLiteral("token"),
+                                     user.Username, user.Password, CommandGetTokenToJson(request), 10000)
+                               .toUtf8());
+  // Cut where everything up to the web API's address has come: a reader that took a part for the
+  // whole would sign in.
+  const qsizetype cut = answer.indexOf("\"BrisolHost\"");
+  ASSERT_GT(cut, answer.indexOf("\"SecurityToken\"")) << answer.toStdString();
+  ASSERT_GT(cut, answer.indexOf("\"Host\""));
+
+  TRawTlsServer peer;
+  const auto& harness = TVendorEnvironment::Instance().Harness();
+  ASSERT_EQ(peer.Start(harness.CertificateFile(QStringLiteral("localhost-chain.pem")), harness.KeyFile()),
+            QString());
+  peer.SetReply(entry.Status, entry.Status == 200 ? answer : QByteArray());
+  if (entry.Stall)
+    peer.SetPacing(0, 0, 0, 11000);
+  if (entry.CutMidBody)
+    peer.SetCutOff(cut);
+
+  auto& application = NewApplication({}, QStringLiteral("https://localhost:%1/signin/api/").arg(peer.Port()));
+  application.Start();
+  auto& login = application.LoginForm();
+  login.SetUsername(user.Username);
+  login.SetPassword(user.Password);
+  EXPECT_FALSE(application.SignIn(true));
+  EXPECT_FALSE(login.StateText().isEmpty());
+  EXPECT_NE(login.StateText(), QStringLiteral("Verifying credentials"));
+  EXPECT_EQ(login.StateColor(), TCorvantiConfiguration2014LoginForm::WarningColor());
+  EXPECT_TRUE(login.isVisible());
+  EXPECT_FALSE(mForm->Visible);
+  EXPECT_TRUE(application.SignInResult().SecurityToken.isEmpty());
+  RecordProperty("shown", login.StateText().toStdString());
+
+  // The service is well again.
+  peer.SetPacing(0, 0);
+  peer.SetCutOff(-1);
+  peer.SetReply(200, answer);
+  ASSERT_TRUE(application.SignIn(true)) << login.StateText().toStdString();
+  EXPECT_TRUE(mForm->Visible);
+  EXPECT_EQ(application.SignInResult().Email, user.Username);
+  EXPECT_EQ(application.RequestReplicatorList(), QString());
+  EXPECT_EQ(application.PellamState(), ePellamStateOK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FaultyPeerSignInTest,
+                         ::testing::Values(TFaultyPeerCase{"ServerError", 500, false, false},
+                                           TFaultyPeerCase{"SilentAfterTheHeaders", 200, true, false},
+                                           TFaultyPeerCase{"ClosedMidBody", 200, false, true}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(ApplicationTest, UnreachableServerShowsTheTransportError)
 {

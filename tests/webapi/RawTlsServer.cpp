@@ -63,6 +63,12 @@ void TRawTlsServer::SetPacing(int aChunk, int aPause, qsizetype aStallAfter, int
   mStall = aStall;
 }
 
+void TRawTlsServer::SetCutOff(qsizetype aCutAfter)
+{
+  const std::lock_guard<std::mutex> lock(mMutex);
+  mCutAfter = aCutAfter;
+}
+
 QList<QByteArray> TRawTlsServer::Requests() const
 {
   const std::lock_guard<std::mutex> lock(mMutex);
@@ -111,6 +117,7 @@ void TRawTlsServer::HandleConnection(int aSocket)
     QByteArray head, body;
     int chunk = 0, pause = 0, stall = 0;
     qsizetype stallAfter = -1;
+    qsizetype cutAfter = -1;
     {
       const std::lock_guard<std::mutex> lock(mMutex);
       mRequests.append(request);
@@ -122,6 +129,7 @@ void TRawTlsServer::HandleConnection(int aSocket)
       pause = mPause;
       stall = mStall;
       stallAfter = mStallAfter;
+      cutAfter = mCutAfter;
     }
     bool written = SSL_write(ssl, head.constData(), static_cast<int>(head.size())) > 0;
     for (qsizetype sent = 0; written && sent < body.size();) {
@@ -131,11 +139,17 @@ void TRawTlsServer::HandleConnection(int aSocket)
         std::this_thread::sleep_for(std::chrono::milliseconds(stall));
         stallAfter = -1;
       }
-      const int piece = static_cast<int>(qMin<qsizetype>(chunk, body.size() - sent));
+      qsizetype left = body.size() - sent;
+      if (cutAfter >= 0)
+        left = qMin(left, cutAfter - sent);
+      if (left <= 0)
+        break;
+      const int piece = static_cast<int>(qMin<qsizetype>(chunk, left));
       written = SSL_write(ssl, body.constData() + sent, piece) > 0;
       sent += piece;
     }
-    SSL_shutdown(ssl);
+    if (cutAfter < 0)
+      SSL_shutdown(ssl);
   }
   SSL_free(ssl);
 }

@@ -24,6 +24,9 @@ public:
   // The body then goes out in pieces of aChunk bytes with aPause ms between them; after
   // aStallAfter bytes (when >= 0) the server falls silent for aStall ms once.
   void SetPacing(int aChunk, int aPause, qsizetype aStallAfter = -1, int aStall = 0);
+  // After aCutAfter bytes of the body (when >= 0) the connection is dropped without the rest and
+  // without a TLS close, as a server that dies in the middle of an answer.
+  void SetCutOff(qsizetype aCutAfter);
   QList<QByteArray> Requests() const;
   int Connections() const { return mConnections; }
 
@@ -43,5 +46,6 @@ private:
   QByteArray mExtraHeaders;
   int mChunk = 0, mPause = 0, mStall = 0;
   qsizetype mStallAfter = -1;
+  qsizetype mCutAfter = -1;
   std::thread mThread;
 };
