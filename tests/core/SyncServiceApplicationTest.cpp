@@ -29,6 +29,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QElapsedTimer>
 #include <QFile>
@@ -248,6 +249,9 @@ TEST_F(SyncServiceApplicationTest, SynchronizeRequestOnATextFileRecognitionRunsT
     if (!id.isEmpty() && aReplicatorId.compare(id, Qt::CaseInsensitive) == 0)
       states += application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus;
   };
+  // The form outlives this body: a failed assertion returns early, and the next event must not reach
+  // the locals captured above.
+  const auto unbindStateChanged = qScopeGuard([this] { mForm->StateChanged = nullptr; });
   const auto completedReports = [&] {
     QStringList lines = application.LogForm()->Text().split(QLatin1Char('\n'));
     qsizetype count = 0;
