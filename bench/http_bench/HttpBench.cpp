@@ -1,6 +1,7 @@
 // List requests against the reference service: the tool's client makes a fresh TLS connection
 // for every request, while the libcurl baseline keeps one connection open; the ratio shows the
 // cost of the handshakes.
+#include "BenchVendorSession.h"
 #include "VendorServerHarness.h"
 
 #include "communication/WebapiClient2018.h"
@@ -38,36 +39,22 @@ QString Prepare()
                                  gState->Harness.CertificateFile(QStringLiteral("localhost-chain.pem")));
   if (!error.isEmpty())
     return error;
-  TWebapiClient2018 client(gState->Harness.Pins());
   const QString base = gState->Server.Url();
-  try {
-    const QString signIn = client.Post(base + QStringLiteral("signin/api/token"), gState->Harness.Username(),
-                                       gState->Harness.Password(), QStringLiteral("{}"), 10000);
-    const std::optional<TJsonValue> result = ParseJson(signIn);
-    const TJsonValue* token = result ? result->Find(u"SecurityToken") : nullptr;
-    if (token == nullptr)
-      return QStringLiteral("no token");
-    gState->Token = token->Text();
-    for (int index = 0; index < RecognitionCount; ++index) {
-      const QString command =
-          QStringLiteral(
-              "{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"ApplicationName\":"
-              "\"Recognition %3\",\"NumberSettings\":{\"CountryCode\":\"31\",\"AreaCode\":\"20\"},"
-              "\"NotificationTemplate\":{\"Header\":\"$(Name)\",\"Body\":[\"$(Company)\",\"$(City)\"]},"
-              "\"DatasourceType\":\"csv\",\"DatasourceFields\":[{\"FieldLabel\":\"Name\",\"Identifier\":"
-              "\"name\",\"FieldType\":\"Name\"},{\"FieldLabel\":\"Phone\",\"Identifier\":\"phone\","
-              "\"FieldType\":\"Phone number\"}],\"DatasourceSettings\":{\"File\":\"contacts.csv\"},"
-              "\"Scripts\":[{\"Name\":\"Open CRM\",\"ScriptType\":\"OpenWebPage\",\"WebPage\":"
-              "\"https:\\/\\/crm.example\\/?q=#(Caller number)\",\"CSDParams\":{},\"Keystrokes\":[],"
-              "\"RecognitionFields\":{},\"CallFields\":{}}],\"WizardSettings\":{},\"AutoUpdateFlags\":"
-              "\"day\",\"Enabled\":true},\"ComputerName\":\"BENCH\",\"WindowsUserName\":\"bench\"}")
-              .arg(gState->Harness.UserGuid(), gState->Harness.TenantGuid())
-              .arg(index);
-      client.Post(base + QStringLiteral("api/integration"), gState->Token, command, 10000);
-    }
-  } catch (const EWebapiClient2018Error& failure) {
-    return failure.Message();
-  }
+  error = SignInAndAddRecognitions(
+      gState->Harness, base, RecognitionCount,
+      QStringLiteral(
+          "{\"ApplicationName\":\"Recognition %1\",\"NumberSettings\":{\"CountryCode\":\"31\","
+          "\"AreaCode\":\"20\"},\"NotificationTemplate\":{\"Header\":\"$(Name)\",\"Body\":["
+          "\"$(Company)\",\"$(City)\"]},\"DatasourceType\":\"csv\",\"DatasourceFields\":[{"
+          "\"FieldLabel\":\"Name\",\"Identifier\":\"name\",\"FieldType\":\"Name\"},{"
+          "\"FieldLabel\":\"Phone\",\"Identifier\":\"phone\",\"FieldType\":\"Phone number\"}],"
+          "\"DatasourceSettings\":{\"File\":\"contacts.csv\"},\"Scripts\":[{\"Name\":"
+          "\"Open CRM\",\"ScriptType\":\"OpenWebPage\",\"WebPage\":\"https:\\/\\/crm.example"
+          "\\/?q=#(Caller number)\",\"CSDParams\":{},\"Keystrokes\":[],\"RecognitionFields\":{},"
+          "\"CallFields\":{}}],\"WizardSettings\":{},\"AutoUpdateFlags\":\"day\",\"Enabled\":true}"),
+      gState->Token);
+  if (!error.isEmpty())
+    return error;
   gState->ListUrl = base + QStringLiteral("api/integration?userguid=%1&tenantguid=%2&nolog=1")
                                .arg(gState->Harness.UserGuid(), gState->Harness.TenantGuid());
   return {};

@@ -5,10 +5,11 @@
 // connection the server drops at its deadline is opened again at once, so the idle count holds
 // for the whole run. Every client and every idle connection comes from its own loopback address,
 // as they would from their own computers. Reported: requests, errors, list latency percentiles.
+#include "BenchVendorSession.h"
 #include "VendorServerHarness.h"
 
-#include "json/JsonParser.h"
 #include "communication/WebapiClient2018.h"
+#include "json/JsonParser.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -71,32 +72,19 @@ QString Prepare()
                                  gState->Harness.CertificateFile(QStringLiteral("localhost-chain.pem")));
   if (!error.isEmpty())
     return error;
-  TWebapiClient2018 client(gState->Harness.Pins());
   const QString base = gState->Server.Url();
-  try {
-    const QString signIn = client.Post(base + QStringLiteral("signin/api/token"), gState->Harness.Username(),
-                                       gState->Harness.Password(), QStringLiteral("{}"), 10000);
-    const std::optional<TJsonValue> result = ParseJson(signIn);
-    const TJsonValue* token = result ? result->Find(u"SecurityToken") : nullptr;
-    if (token == nullptr)
-      return QStringLiteral("no token");
-    gState->Token = token->Text();
-    for (int index = 0; index < RecognitionCount; ++index) {
-      const QString command =
-          QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationSettings\":{\"ApplicationName\":"
-                         "\"Recognition %3\",\"DatasourceType\":\"csv\",\"AutoUpdateFlags\":\"day\","
-                         "\"Enabled\":true},\"ComputerName\":\"BENCH\",\"WindowsUserName\":\"bench\"}")
-              .arg(gState->Harness.UserGuid(), gState->Harness.TenantGuid())
-              .arg(index);
-      client.Post(base + QStringLiteral("api/integration"), gState->Token, command, 10000);
-    }
-  } catch (const EWebapiClient2018Error& failure) {
-    return failure.Message();
-  }
+  error = SignInAndAddRecognitions(
+      gState->Harness, base, RecognitionCount,
+      QStringLiteral("{\"ApplicationName\":\"Recognition %1\",\"DatasourceType\":\"csv\","
+                     "\"AutoUpdateFlags\":\"day\",\"Enabled\":true}"),
+      gState->Token);
+  if (!error.isEmpty())
+    return error;
   gState->ListUrl = (base + QStringLiteral("api/integration?userguid=%1&tenantguid=%2&nolog=1")
                                 .arg(gState->Harness.UserGuid(), gState->Harness.TenantGuid()))
                         .toStdString();
-  gState->RootFile = QFile::encodeName(gState->Harness.CertificateFile(QStringLiteral("root.pem"))).toStdString();
+  gState->RootFile =
+      QFile::encodeName(gState->Harness.CertificateFile(QStringLiteral("root.pem"))).toStdString();
   return {};
 }
 
@@ -199,8 +187,8 @@ void BM_ListUnderLoadWithIdleConnections(benchmark::State& aState)
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     std::vector<std::unique_ptr<TIdleConnection>> idleConnections;
     for (int index = 0; index < idle; ++index) {
-      idleConnections.push_back(std::make_unique<TIdleConnection>(gState->Server.Port(), LoopbackAddress(4, index),
-                                                                  index % 2 == 1, context));
+      idleConnections.push_back(std::make_unique<TIdleConnection>(
+          gState->Server.Port(), LoopbackAddress(4, index), index % 2 == 1, context));
       if (!idleConnections.back()->Open())
         ++idleFailures;
     }
