@@ -5,6 +5,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -194,6 +195,10 @@ QString TCsvTextFile::Read(const TRowEvent& aRowEvent)
       data = utf8.constData();
       length = size_t(utf8.size());
     }
+    // libcsv grows a field's buffer by its block size at a time, copying the field each time: a
+    // field of megabytes took minutes. A block as large as the buffer already is (and at least as
+    // large as what comes now) makes the buffer double instead, at most once per call.
+    csv_set_blk_size(&parser, std::max(csv_get_buffer_size(&parser), length));
     if (csv_parse(&parser, data, length, FieldParsed, RowParsed, &state) != length) {
       error =
           QStringLiteral("Unable to read the file: ") + QString::fromLatin1(csv_strerror(csv_error(&parser)));

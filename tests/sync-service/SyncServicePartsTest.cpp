@@ -156,6 +156,52 @@ TEST(CsvTextFile, MissingFileIsAnError)
 }
 
 // A preview of a large file takes one block from it, not the whole file.
+// One field of megabytes (a pasted document, a whole log) between ordinary rows: it comes back
+// whole and exact, quotes undoubled and line breaks kept, in UTF-8 and through the UTF-16 decoder.
+TEST(CsvTextFile, ReadsAHugeQuotedFieldWholeAndExact)
+{
+  QString field;
+  QString quoted;
+  for (int index = 0; field.size() < 3 * 1024 * 1024; ++index) {
+    const QString piece = QStringLiteral("line %1; a \"quote\", a comma, \u00e9\u20ac\r\n").arg(index);
+    field += piece;
+    quoted += QString(piece).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  }
+  const QString text = QStringLiteral("Name,Notes\nAnna,\"") + quoted + QStringLiteral("\"\nBob,short\n");
+  struct TCase
+  {
+    const char* Name;
+    QByteArray Bytes;
+  };
+  const TCase cases[] = {{"UTF-8", text.toUtf8()}, {"UTF-16LE", Utf16Le(text, true)}};
+  for (const TCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder, QStringLiteral("huge.csv"), testCase.Bytes);
+    ASSERT_FALSE(path.isEmpty());
+    TCsvTextFile file;
+    ASSERT_EQ(file.Open(path), QString());
+    QList<QStringList> rows;
+    ASSERT_EQ(file.Read([&](qint64, const QStringList& aRow) {
+      rows.append(aRow);
+      return true;
+    }),
+              QString());
+    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.at(1).size(), 2);
+    EXPECT_EQ(rows.at(1).at(0), QStringLiteral("Anna"));
+    // Compared as a whole but reported by the first difference, not as megabytes of text.
+    const QString& read = rows.at(1).at(1);
+    qsizetype differs = 0;
+    while (differs < qMin(read.size(), field.size()) && read.at(differs) == field.at(differs))
+      ++differs;
+    EXPECT_EQ(read.size(), field.size());
+    EXPECT_EQ(differs, field.size()) << "first difference at " << differs;
+    EXPECT_EQ(rows.at(2), (QStringList{QStringLiteral("Bob"), QStringLiteral("short")}));
+    EXPECT_EQ(file.BytesRead(), testCase.Bytes.size());
+  }
+}
+
 TEST(TextFileDatasource, PreviewStopsAfterTheRequestedRows)
 {
   QTemporaryDir folder;
