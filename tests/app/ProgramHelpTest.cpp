@@ -56,6 +56,7 @@ TEST(ProgramHelp, AdminPipeSendReadsTheMessageFromStandardInput)
 {
   QTemporaryDir pipeFolder;
   ASSERT_TRUE(pipeFolder.isValid());
+  const QByteArray runPipeFolder = qgetenv("CORVANTI_PIPE_DIR");
   qputenv("CORVANTI_PIPE_DIR", QFile::encodeName(pipeFolder.path()));
   QProcess listener;
   listener.start(ProjectProgramPath(QStringLiteral("corvanti-admin")),
@@ -88,7 +89,7 @@ TEST(ProgramHelp, AdminPipeSendReadsTheMessageFromStandardInput)
     listener.kill();
     listener.waitForFinished(5000);
   }
-  qunsetenv("CORVANTI_PIPE_DIR");
+  qputenv("CORVANTI_PIPE_DIR", runPipeFolder);
 }
 
 } // namespace

@@ -1,71 +1,79 @@
 #include "TemporaryLeftovers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
-#include <cstring>
+#include <cstdlib>
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
-// The pipe folder of programs started without a private one.
-const char* const DefaultPipeFolder = "/tmp/corvanti-pipes";
-
-// A socket file whose server is gone refuses connections; one that accepts is in use.
-bool Served(const QString& aPath)
-{
-  const QByteArray path = QFile::encodeName(aPath);
-  sockaddr_un address{};
-  if (path.size() >= qsizetype(sizeof address.sun_path))
-    return false;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0)
-    return false;
-  const bool served = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(probe);
-  return served;
-}
+// Short on purpose: sockets of test folders made inside it must stay within the 108 bytes of a
+// Unix socket address.
+constexpr char RunFolderTemplate[] = "/crv-XXXXXX";
+constexpr char PipeFolderName[] = "pipes";
 
 } // namespace
 
-TTemporaryLeftovers::TTemporaryLeftovers(const QString& aProgram, const QString& aTemporaryFolder,
-                                         const QString& aPipeFolder)
-    : mProgram(aProgram), mTemporaryFolder(aTemporaryFolder.isEmpty() ? QDir::tempPath() : aTemporaryFolder),
-      mPipeFolder(aPipeFolder.isEmpty() ? QString::fromLatin1(DefaultPipeFolder) : aPipeFolder),
-      mAtStart(Current(false))
+TTemporaryLeftovers::TTemporaryLeftovers(const QString& aParent)
 {
+  QString parent = aParent;
+  if (parent.isEmpty())
+    parent = qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp") : qEnvironmentVariable("TMPDIR");
+  QByteArray name = QFile::encodeName(parent) + RunFolderTemplate;
+  if (::mkdtemp(name.data()) != nullptr)
+    mFolder = QFile::decodeName(name);
 }
 
-QSet<QString> TTemporaryLeftovers::Current(bool aOnlyStaleSockets) const
+TTemporaryLeftovers::~TTemporaryLeftovers()
 {
-  QSet<QString> entries;
-  const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-  if (!mProgram.isEmpty()) {
-    const QDir folder(mTemporaryFolder);
-    for (const QString& name : folder.entryList({mProgram + QLatin1String("-*"), mProgram + QLatin1String(".*")}, all))
-      entries.insert(folder.filePath(name));
-  }
-  const QDir pipes(mPipeFolder);
-  for (const QString& name : pipes.entryList(all)) {
-    const QString path = pipes.filePath(name);
-    if (!aOnlyStaleSockets || !Served(path))
-      entries.insert(path);
-  }
-  return entries;
+  if (!mFolder.isEmpty())
+    QDir(mFolder).removeRecursively();
 }
 
-QStringList TTemporaryLeftovers::NewSinceStart() const
+QString TTemporaryLeftovers::PipeFolder() const
+{
+  return QDir(mFolder).filePath(QLatin1String(PipeFolderName));
+}
+
+void TTemporaryLeftovers::UseForThisProcess() const
+{
+  if (mFolder.isEmpty())
+    return;
+  qputenv("TMPDIR", QFile::encodeName(mFolder));
+  if (qEnvironmentVariableIsEmpty("CORVANTI_PIPE_DIR"))
+    qputenv("CORVANTI_PIPE_DIR", QFile::encodeName(PipeFolder()));
+}
+
+QString TTemporaryLeftovers::RuntimeFolder() const
+{
+  const passwd* user = ::getpwuid(::geteuid());
+  return user == nullptr
+             ? QString()
+             : QDir(mFolder).filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+}
+
+QStringList TTemporaryLeftovers::Left() const
 {
   QStringList left;
-  for (const QString& path : Current(true))
-    if (!mAtStart.contains(path))
+  if (mFolder.isEmpty())
+    return left;
+  const QStringList platformFolders{PipeFolder(), RuntimeFolder()};
+  QDirIterator entries(mFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (entries.hasNext()) {
+    const QString path = entries.next();
+    if (!platformFolders.contains(path)) {
       left << path;
+      continue;
+    }
+    // Top entries only, here as above: a folder left behind is one finding, whatever it holds.
+    for (const QString& name :
+         QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      left << QDir(path).filePath(name);
+  }
   left.sort();
   return left;
 }

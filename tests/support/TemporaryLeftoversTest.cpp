@@ -1,7 +1,10 @@
 #include "TemporaryLeftovers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,40 +46,142 @@ private:
   bool mListening = false;
 };
 
-TEST(TemporaryLeftovers, NamesWhatTheProgramLeftAndNothingElse)
+// Sets an environment variable for one scope and puts the earlier value back.
+class TScopedVariable
 {
-  QTemporaryDir root;
-  ASSERT_TRUE(root.isValid());
-  const QDir folder(root.path());
-  ASSERT_TRUE(folder.mkpath(QStringLiteral("tmp/pipes")));
-  const QString temporary = folder.filePath(QStringLiteral("tmp"));
-  const QString pipes = folder.filePath(QStringLiteral("tmp/pipes"));
-  const auto path = [&](const char* aName) { return QDir(temporary).filePath(QString::fromLatin1(aName)); };
+public:
+  explicit TScopedVariable(const char* aName)
+      : mName(aName), mWasSet(qEnvironmentVariableIsSet(aName)), mValue(qgetenv(aName))
+  {
+  }
+  ~TScopedVariable()
+  {
+    if (mWasSet)
+      qputenv(mName, mValue);
+    else
+      qunsetenv(mName);
+  }
+  TScopedVariable(const TScopedVariable&) = delete;
+  TScopedVariable& operator=(const TScopedVariable&) = delete;
 
-  // Remains of an earlier run and a socket another program serves throughout.
-  ASSERT_TRUE(QDir().mkpath(path("probe_test-old111")));
-  TSocketFile served(QDir(pipes).filePath(QStringLiteral("Served")));
-  ASSERT_TRUE(served.Listening());
-  const TTemporaryLeftovers leftovers(QStringLiteral("probe_test"), temporary, pipes);
-  EXPECT_EQ(leftovers.NewSinceStart(), QStringList());
+private:
+  const char* mName;
+  bool mWasSet;
+  QByteArray mValue;
+};
 
-  // The program's folder and file, another program's folder, a socket served to the end and one
-  // whose server went away without removing it.
-  ASSERT_TRUE(QDir().mkpath(path("probe_test-AbC123")));
-  QFile file(path("probe_test.XyZ789"));
+TEST(TemporaryLeftovers, NamesWhatThisRunLeftAndNothingOfAnotherRun)
+{
+  QTemporaryDir parent;
+  ASSERT_TRUE(parent.isValid());
+  auto run = std::make_unique<TTemporaryLeftovers>(parent.path());
+  // Another run of the same program at the same time, in the same temporary folder.
+  const TTemporaryLeftovers other(parent.path());
+  const QString folder = run->Folder();
+  ASSERT_FALSE(folder.isEmpty());
+  ASSERT_NE(folder, other.Folder());
+  EXPECT_TRUE(folder.startsWith(parent.path() + QLatin1Char('/')));
+  EXPECT_EQ(run->Left(), QStringList());
+
+  // Empty pipe and runtime folders are the pipe layer's and Qt's, not leftovers; a socket in one
+  // whose server is gone is, and so is a file.
+  ASSERT_TRUE(QDir().mkpath(run->PipeFolder()));
+  ASSERT_TRUE(QDir().mkpath(run->RuntimeFolder()));
+  EXPECT_EQ(run->Left(), QStringList());
+  QFile runtimeFile(QDir(run->RuntimeFolder()).filePath(QStringLiteral("lock")));
+  ASSERT_TRUE(runtimeFile.open(QIODevice::WriteOnly));
+  runtimeFile.close();
+  const auto path = [&](const char* aName) { return QDir(folder).filePath(QString::fromLatin1(aName)); };
+  ASSERT_TRUE(QDir().mkpath(path("probe_test-AbC123/inner")));
+  QFile file(path(".probe_test.XyZ789"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  ASSERT_TRUE(QDir().mkpath(path("probe_test_other-AbC123")));
-  ASSERT_TRUE(QDir().mkpath(path("other-probe_test-1")));
-  TSocketFile live(QDir(pipes).filePath(QStringLiteral("Live")));
-  ASSERT_TRUE(live.Listening());
-  TSocketFile stale(QDir(pipes).filePath(QStringLiteral("Stale")));
+  TSocketFile stale(QDir(run->PipeFolder()).filePath(QStringLiteral("Stale")));
   ASSERT_TRUE(stale.Listening());
   stale.Close();
 
-  EXPECT_EQ(leftovers.NewSinceStart(),
-            QStringList({QDir(pipes).filePath(QStringLiteral("Stale")), path("probe_test-AbC123"),
-                         path("probe_test.XyZ789")}));
+  EXPECT_EQ(
+      run->Left(),
+      QStringList({path(".probe_test.XyZ789"), QDir(run->PipeFolder()).filePath(QStringLiteral("Stale")),
+                   path("probe_test-AbC123"), QDir(run->RuntimeFolder()).filePath(QStringLiteral("lock"))}));
+  EXPECT_EQ(other.Left(), QStringList());
+
+  // The end of the run takes everything with it.
+  run.reset();
+  EXPECT_FALSE(QDir(folder).exists());
+  EXPECT_TRUE(QDir(other.Folder()).exists());
+}
+
+TEST(TemporaryLeftovers, ChildrenAndQtUseTheRunFolder)
+{
+  const TScopedVariable temporary("TMPDIR");
+  const TScopedVariable pipes("CORVANTI_PIPE_DIR");
+  QTemporaryDir parent;
+  ASSERT_TRUE(parent.isValid());
+  const TTemporaryLeftovers run(parent.path());
+  qunsetenv("CORVANTI_PIPE_DIR");
+  run.UseForThisProcess();
+  EXPECT_EQ(QDir::tempPath(), run.Folder());
+  EXPECT_EQ(qEnvironmentVariable("CORVANTI_PIPE_DIR"), run.PipeFolder());
+  {
+    const QTemporaryDir made;
+    EXPECT_TRUE(made.path().startsWith(run.Folder() + QLatin1Char('/'))) << made.path().toStdString();
+  }
+  QProcess child;
+  child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo \"$TMPDIR\"")});
+  ASSERT_TRUE(child.waitForFinished(10000));
+  EXPECT_EQ(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed(), run.Folder());
+
+  // A pipe folder given to the run stays.
+  qputenv("CORVANTI_PIPE_DIR", "/srv/given-pipes");
+  run.UseForThisProcess();
+  EXPECT_EQ(qEnvironmentVariable("CORVANTI_PIPE_DIR"), QStringLiteral("/srv/given-pipes"));
+}
+
+// Run only as a child of the next test: a test that forgets its temporary folder.
+TEST(TemporaryLeftovers, DISABLED_LeavesAFolder)
+{
+  QTemporaryDir forgotten;
+  ASSERT_TRUE(forgotten.isValid());
+  forgotten.setAutoRemove(false);
+}
+
+// The whole program: a run that leaves something fails and names it, one that does not passes,
+// and neither leaves its run folder behind.
+TEST(TemporaryLeftovers, ProgramFailsOnlyWhenATestLeftSomething)
+{
+  QTemporaryDir parent;
+  ASSERT_TRUE(parent.isValid());
+  struct TCase
+  {
+    const char* Filter;
+    int ExitCode;
+  };
+  for (const TCase& entry : {TCase{"TemporaryLeftovers.DISABLED_LeavesAFolder", 1},
+                             TCase{"TemporaryLeftovers.ChildrenAndQtUseTheRunFolder", 0}}) {
+    SCOPED_TRACE(entry.Filter);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), parent.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=") + QLatin1String(entry.Filter)});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), entry.ExitCode);
+    const QString error = QString::fromLocal8Bit(child.readAllStandardError());
+    if (entry.ExitCode != 0) {
+      EXPECT_TRUE(error.contains(QStringLiteral("Left behind in the temporary folder:\n  ") + parent.path() +
+                                 QStringLiteral("/crv-")))
+          << error.toStdString();
+    } else {
+      EXPECT_FALSE(error.contains(QStringLiteral("Left behind"))) << error.toStdString();
+    }
+    EXPECT_EQ(
+        QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList());
+  }
 }
 
 } // namespace
