@@ -204,6 +204,22 @@ private:
   QString mError;
 };
 
+// Writers hold the hive lock from before they make their temporary file until after they rename
+// it, so under the lock every temporary file of the hive is what a writer killed in between left
+// behind (as large as the hive). Called with the lock held.
+void RemoveDeadWritersTemporaries(const QString& aHivePath)
+{
+  const QFileInfo hive(aHivePath);
+  const QString prefix = hive.fileName() + QStringLiteral(".tmp.");
+  const QDir folder = hive.absoluteDir();
+  for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+    bool isPid = false;
+    name.mid(prefix.size()).toLongLong(&isPid);
+    if (isPid)
+      ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+  }
+}
+
 } // namespace
 
 TRegistryStore::TRegistryStore(TRegistryHive aHive, TRegistryAccess aAccess)
@@ -269,6 +285,7 @@ QString TRegistryStore::Save(const THiveContent& aContent) const
     if (::rename(hivePath.constData(), badPath.constData()) != 0 && errno != ENOENT)
       return ErrnoText(QStringLiteral("Cannot set the damaged hive aside"), mFilePath);
   }
+  RemoveDeadWritersTemporaries(mFilePath);
   const QByteArray bytes = SerializeHive(aContent.Keys);
   const mode_t mode = mOwnerOnly ? 0600 : 0644;
   const QByteArray temporaryPath = hivePath + ".tmp." + QByteArray::number(::getpid());

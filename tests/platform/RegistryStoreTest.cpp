@@ -158,12 +158,44 @@ TEST_F(RegistryStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewHiveWho
   std::printf("%d kills within %d us, %d left a newer hive, last generation %d\n", Kills, 3 * writeUs + 2000,
               newFound, reached);
 
-  // The hive stays writable after the crashes.
+  // The hive stays writable after the crashes, and the next write takes what the killed writers
+  // left beside it along: only the hives and their lock files remain.
   EXPECT_EQ(store.WriteString(QStringLiteral("Keep"), QStringLiteral("V"), QStringLiteral("after")),
             QString());
   QString value;
   EXPECT_EQ(store.ReadString(QStringLiteral("Keep"), QStringLiteral("V"), value), QString());
   EXPECT_EQ(value, QStringLiteral("after"));
+  EXPECT_EQ(
+      QDir(mFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+      (QStringList{QStringLiteral("HKEY_CURRENT_USER.hive"), QStringLiteral("HKEY_CURRENT_USER.hive.lock"),
+                   QStringLiteral("scratch.hive"), QStringLiteral("scratch.hive.lock")}));
+}
+
+// What a writer killed before its rename left goes with the next write of the same hive, and
+// nothing else does.
+TEST_F(RegistryStoreTest, NextWriteRemovesTheTemporaryFilesOfKilledWriters)
+{
+  const auto plant = [&](const char* aName) {
+    QFile file(mFolder.filePath(QLatin1String(aName)));
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) == 4096;
+  };
+  for (const char* name : {"HKEY_CURRENT_USER.hive.tmp.4711", "HKEY_CURRENT_USER.hive.tmp.1",
+                           "HKEY_CURRENT_USER.hive.tmp.notes", "other.hive.tmp.4711"})
+    ASSERT_TRUE(plant(name)) << name;
+  TRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
+  QString value;
+  // Reading changes nothing.
+  EXPECT_NE(store.ReadString(QStringLiteral("Key"), QStringLiteral("V"), value), QString());
+  EXPECT_TRUE(QFile::exists(mFolder.filePath(QStringLiteral("HKEY_CURRENT_USER.hive.tmp.4711"))));
+  ASSERT_EQ(store.WriteString(QStringLiteral("Key"), QStringLiteral("V"), QStringLiteral("value")),
+            QString());
+  EXPECT_EQ(
+      QDir(mFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+      (QStringList{QStringLiteral("HKEY_CURRENT_USER.hive"), QStringLiteral("HKEY_CURRENT_USER.hive.lock"),
+                   QStringLiteral("HKEY_CURRENT_USER.hive.tmp.notes"),
+                   QStringLiteral("other.hive.tmp.4711")}));
+  EXPECT_EQ(store.ReadString(QStringLiteral("Key"), QStringLiteral("V"), value), QString());
+  EXPECT_EQ(value, QStringLiteral("value"));
 }
 
 } // namespace
