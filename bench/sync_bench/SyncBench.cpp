@@ -9,7 +9,7 @@
 #include "communication/CommunicationJsonWriter.h"
 #include "json/JsonParser.h"
 #include "communication/WebapiClient2018.h"
-#include "platform/SystemIdentity.h"
+#include "platform/linux/LinuxSystemIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,7 +80,7 @@ struct TBenchEnvironment
       TCorvanti2014CommunicationCommandIntegrationCreateRecord create;
       create.UserGuid = Harness.UserGuid();
       create.TenantGuid = Harness.TenantGuid();
-      create.ComputerName = TSystemIdentity::ComputerName();
+      create.ComputerName = TLinuxSystemIdentity().ComputerName();
       create.IntegrationSettings.ApplicationName = QStringLiteral("Bench");
       create.IntegrationSettings.DatasourceType = QStringLiteral("csv/text file");
       const auto list = ParseJson(client.Post(Vendor.Url() + QStringLiteral("api/integration"), Token,

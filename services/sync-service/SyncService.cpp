@@ -12,6 +12,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/StorageEntropy.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
@@ -64,6 +65,8 @@ TSyncService::TSyncService(TSettings aSettings)
 {
   if (!mSettings.ServiceControl)
     mSettings.ServiceControl = std::make_shared<TSystemServiceControl>();
+  if (!mSettings.SystemIdentity)
+    mSettings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
   mKeepAliveTimer.setInterval(mSettings.KeepAliveMs);
   connect(&mKeepAliveTimer, &QTimer::timeout, this, [this] { SendKeepAlive(); });
   mSchedulerTimer.setInterval(mSettings.SchedulerCheckMs);
@@ -279,7 +282,7 @@ QString TSyncService::RequestToken()
   request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
   request.SigninMethod = mSigninMethod;
   request.ProductName = mProduct;
-  request.ComputerDescription = TSystemIdentity::ComputerName() + QStringLiteral(" (Linux ") +
+  request.ComputerDescription = mSettings.SystemIdentity->ComputerName() + QStringLiteral(" (Linux ") +
                                 QSysInfo::kernelVersion().section(QLatin1Char('.'), 0, 0) + QLatin1Char(')');
   QString response;
   try {
@@ -427,7 +430,7 @@ void TSyncService::CheckScheduler()
     return;
   }
   const auto list = EventReplicatorListResultFromJson(response);
-  const QString computer = TSystemIdentity::ComputerName();
+  const QString computer = mSettings.SystemIdentity->ComputerName();
   for (const auto& recognition : list.InfoRecords) {
     if (recognition.CreatorComputerName.compare(computer, Qt::CaseInsensitive) != 0 ||
         !TSyncSchedule::IsDueNow(recognition))

@@ -24,6 +24,7 @@
 
 class TPipeClientServer;
 class TServiceControl;
+class TSystemIdentity;
 
 // The Recognition Synchronization Service: serves the service pipe, speaks the tool's protocol
 // (extra pass, sign-in, keep-alive, wizard reads, local data-source settings, scheduler) and runs
@@ -48,6 +49,9 @@ public:
     // The service manager that names the executable a peer service was installed with; this
     // computer's own (chosen when the service is made) when empty.
     std::shared_ptr<TServiceControl> ServiceControl;
+    // This computer's name, which picks the recognitions the scheduler runs, and the one the
+    // sign-in service is told; this system's own when empty.
+    std::shared_ptr<TSystemIdentity> SystemIdentity;
   };
 
   explicit TSyncService(TSettings aSettings);

@@ -9,6 +9,7 @@
 #include "SyncServiceLog.h"
 
 #include "communication/ProgramSettingsFile.h"
+#include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
   // The service manager is chosen once, here: systemd, or pidfiles in CORVANTI_SERVICE_RUN_DIR.
   const auto services = std::make_shared<TSystemServiceControl>();
   settings.ServiceControl = services;
+  settings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
   settings.SigninBaseUrl =
       TProgramSettingsFile::ValueOrEnvironment("CORVANTI_SIGNIN_URL", QStringLiteral("signin/base_url"));
   settings.StateFolder = QString::fromLocal8Bit(qgetenv("CORVANTI_SYNC_STATE_DIR"));

@@ -5,6 +5,7 @@
 #include "mainwindow/LocationInfoForm.h"
 #include "mainwindow/ReplicatorNameForm.h"
 #include "mainwindow/SynchronizationInfoForm.h"
+#include "platform/SystemIdentity.h"
 #include "servicelink/VESKApi.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ void TConfigurationFormBinding::Bind(TCorvantiConfiguration2014& aApplication)
     return application->ReplicatorInfoRecord(aReplicatorId);
   });
   form.OnGetVESKSignedInAs([application] { return application->VESKSignedInAs(); });
+  form.OnGetThisComputerName(
+      [application] { return application->Platform().SystemIdentity->ComputerName(); });
   form.OnGetVESKState([application] { return application->VESKState(); });
   form.OnGetSigninResultBetaVersions([application] { return application->SignInResult().BetaVersions; });
   form.OnGetSigninResultCurrentVersion([application] { return application->SignInResult().CurrentVersion; });

@@ -149,6 +149,8 @@ public:
   // Opens a document (a local file) or a web address with the user's default program; tells the
   // user, with the address, when none could.
   void ShellOpen(const QString& aTarget);
+  // The platform services chosen when the application was made, every one of them set.
+  const TPlatform& Platform() const { return mSettings.Platform; }
 
   // --- Data sources --------------------------------------------------------------------------
   TCorvantiConfiguration2014DatasourcePool& DatasourcePool() { return *mDatasourcePool; }

@@ -166,7 +166,7 @@ void TCorvantiConfiguration2014::AdjustReplicatorListCountdown(int aSeconds)
     return;
   if (mSecondsUntilRequestReplicatorList > 30)
     mSecondsUntilRequestReplicatorList = 30;
-  const QString computer = TSystemIdentity::ComputerName();
+  const QString computer = Platform().SystemIdentity->ComputerName();
   const bool remoteEnabled =
       std::any_of(mReplicatorList.begin(), mReplicatorList.end(), [&](const auto& aRecord) {
         return aRecord.Enabled && aRecord.CreatorComputerName != computer;
@@ -193,7 +193,7 @@ void TCorvantiConfiguration2014::AsyncResponse(qint32 aIdentifier, const QString
     // for the service's next scheduler round; asking now lets the service report on it at once.
     if (!newId.isEmpty() && newId != DefaultScriptsId) {
       const auto added = ReplicatorInfoRecord(newId);
-      if (added.Enabled && added.CreatorComputerName == TSystemIdentity::ComputerName())
+      if (added.Enabled && added.CreatorComputerName == Platform().SystemIdentity->ComputerName())
         SendToVESK(TVESKApi::CheckSchedulerMessage(), true);
     }
     AdjustReplicatorListCountdown(0);
@@ -213,8 +213,8 @@ void TCorvantiConfiguration2014::RequestReplicatorProgress()
 {
   const TCorvanti2014CommunicationEventReplicatorInfoRecord record =
       ReplicatorInfoRecord(mConfigurationForm->SelectedReplicatorId());
-  const bool remote =
-      !record.ReplicatorId.isEmpty() && record.CreatorComputerName != TSystemIdentity::ComputerName();
+  const bool remote = !record.ReplicatorId.isEmpty() &&
+                      record.CreatorComputerName != Platform().SystemIdentity->ComputerName();
   if (mWebapiClientAsync && remote && !record.ProgressUrl.isEmpty()) {
     TWebapiClient2018AsyncRequestRecord request;
     request.Identifier = 2000;
@@ -315,8 +315,8 @@ void TCorvantiConfiguration2014::CreateIntegration(
   settings.WizardSettings = aRecord.WizardSettings;
   settings.AutoUpdateFlags = aRecord.AutoUpdateFlags;
   settings.Enabled = true;
-  create.ComputerName = TSystemIdentity::ComputerName();
-  create.WindowsUserName = TSystemIdentity::UserName();
+  create.ComputerName = Platform().SystemIdentity->ComputerName();
+  create.WindowsUserName = Platform().SystemIdentity->UserName();
   const QString url = PellamBaseUrl() + QStringLiteral("integration");
   const QString body = CommandIntegrationCreateToJson(create);
   QString response;
@@ -356,8 +356,8 @@ QString TCorvantiConfiguration2014::UpdateIntegration(
 {
   aRecord.UserGuid = mSignInResultRecord.UserGuid;
   aRecord.TenantGuid = mSignInResultRecord.TenantGuid;
-  aRecord.ComputerName = TSystemIdentity::ComputerName();
-  aRecord.WindowsUserName = TSystemIdentity::UserName();
+  aRecord.ComputerName = Platform().SystemIdentity->ComputerName();
+  aRecord.WindowsUserName = Platform().SystemIdentity->UserName();
   const QString url = PellamBaseUrl() + QStringLiteral("integration");
   const QString body = CommandIntegrationUpdateToJson(aRecord);
   QString response;
@@ -653,7 +653,7 @@ void TCorvantiConfiguration2014::ApplyLocalDatasourceSettings()
 
 void TCorvantiConfiguration2014::CheckOutlookExporter()
 {
-  const QString computer = TSystemIdentity::ComputerName();
+  const QString computer = Platform().SystemIdentity->ComputerName();
   const bool run = std::any_of(mReplicatorList.begin(), mReplicatorList.end(), [&](const auto& aRecord) {
     return aRecord.DatasourceType == OutlookDatasourceType && aRecord.CreatorComputerName == computer;
   });

@@ -42,7 +42,7 @@ QString TCorvantiConfiguration2014::RequestToken(QString& aResponse)
   request.SigninMethod = branding.SigninMethod;
   request.SigninMethodUrl.clear();
   request.ProductName = branding.Product;
-  request.ComputerDescription = TSystemIdentity::ComputerName() + QStringLiteral(" (Windows ") +
+  request.ComputerDescription = Platform().SystemIdentity->ComputerName() + QStringLiteral(" (Windows ") +
                                 KernelMajorVersion() + QLatin1Char(')');
   request.SessionCookie = mToolSettings->LoadSessionCookie();
   const QString body = CommandGetTokenToJson(request);
@@ -188,7 +188,8 @@ void TCorvantiConfiguration2014::CreatePipeExtraPass()
 void TCorvantiConfiguration2014::SendExtraPassMessage()
 {
   mVESKLastAnnouncementMs = MonotonicMs();
-  SendToVESK(TVESKApi::GetPipeExtraPassMessage(TSystemIdentity::UserSecurityId(), BrandingValues().Product),
+  SendToVESK(TVESKApi::GetPipeExtraPassMessage(Platform().SystemIdentity->UserSecurityId(),
+                                               BrandingValues().Product),
              false);
 }
 

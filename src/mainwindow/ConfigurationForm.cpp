@@ -3,7 +3,6 @@
 #include "mainwindow/PlainTextLabels.h"
 #include "mainwindow/TranslatedMessageBox.h"
 #include "widgets/KeyPressPanel.h"
-#include "platform/SystemIdentity.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -173,7 +172,7 @@ const TBrandingValues& TCorvantiConfiguration2014ConfigurationForm::Branding() c
 
 QString TCorvantiConfiguration2014ConfigurationForm::ThisComputerName() const
 {
-  return mComputerName.isNull() ? TSystemIdentity::ComputerName() : mComputerName;
+  return Ask(mGetThisComputerNameEvent);
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::SetClock(TConfigurationFormClock aClock)

@@ -112,9 +112,6 @@ public:
   void SetProgramFolder(const QString& aFolder) { mProgramFolder = aFolder; }
   // Branding values shown on the form; the values in force unless set.
   void SetBranding(const TBrandingValues& aBranding);
-  // Name of this computer, compared with the creator computer of recognitions; the system's
-  // name unless set.
-  void SetComputerName(const QString& aComputerName) { mComputerName = aComputerName; }
 
   // --- Events -------------------------------------------------------------------------------
 
@@ -145,6 +142,8 @@ public:
     mGetReplicatorInfoRecordEvent = std::move(aEvent);
   }
   void OnGetVESKSignedInAs(TGetStringEvent aEvent) { mGetVESKSignedInAsEvent = std::move(aEvent); }
+  // Name of this computer, compared with the creator computer of recognitions.
+  void OnGetThisComputerName(TGetStringEvent aEvent) { mGetThisComputerNameEvent = std::move(aEvent); }
   void OnGetVESKState(TGetIntegerEvent aEvent) { mGetVESKStateEvent = std::move(aEvent); }
   void OnGetSigninResultBetaVersions(TGetStringEvent aEvent)
   {
@@ -275,7 +274,6 @@ private:
   TConfigurationFormClock mClock;
   QString mProgramFolder;
   std::optional<TBrandingValues> mBranding;
-  QString mComputerName;
 
   quint32 mVESKGraceTick = 0;
   quint32 mVESKLastMessageTick = 0;
@@ -376,6 +374,7 @@ private:
   TGetReplicatorIdEvent mGetReplicatorIdEvent;
   TGetReplicatorInfoRecordEvent mGetReplicatorInfoRecordEvent;
   TGetStringEvent mGetVESKSignedInAsEvent;
+  TGetStringEvent mGetThisComputerNameEvent;
   TGetIntegerEvent mGetVESKStateEvent;
   TGetStringEvent mGetSigninResultBetaVersionsEvent;
   TGetStringEvent mGetSigninResultCurrentVersionEvent;

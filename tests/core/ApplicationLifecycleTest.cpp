@@ -139,7 +139,7 @@ TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerEx
   application.CreateIntegration(Recognition(QStringLiteral("Mail"), QStringLiteral("outlook exporter")));
   ASSERT_EQ(application.ReplicatorCount(), 1);
   const auto created = application.ReplicatorList().front();
-  ASSERT_EQ(created.CreatorComputerName, TSystemIdentity::ComputerName());
+  ASSERT_EQ(created.CreatorComputerName, application.Platform().SystemIdentity->ComputerName());
   QList<qint64> running = mProcesses.Running(mExporter);
   EXPECT_EQ(running.size(), 1);
   EXPECT_EQ(StoredAutostart(), QDir::toNativeSeparators(mExporter));

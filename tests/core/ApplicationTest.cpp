@@ -13,6 +13,7 @@
 #include "localization/BrandingValues.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/test/FakeServiceControl.h"
+#include "platform/test/FixedSystemIdentity.h"
 #include "platform/test/RecordingProcessLauncher.h"
 #include "servicelink/VESKApi.h"
 
@@ -200,6 +201,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaultyPeerSignInTest,
                                            TFaultyPeerCase{"SilentAfterTheHeaders", 200, true, false},
                                            TFaultyPeerCase{"ClosedMidBody", 200, false, true}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// The computer and the account the tool says it runs as are the platform's: the sign-in request,
+// the announcement to the synchronization service and a recognition made here all carry them.
+TEST_F(ApplicationTest, SignInAndNewRecognitionsCarryThePlatformIdentity)
+{
+  const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
+  TCorvanti2014CommunicationCommandGetTokenRecord request;
+  request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
+  TWebapiClient2018 client;
+  QByteArray answer;
+  ASSERT_NO_THROW(answer = client
+                               .Post(TVendorEnvironment::Instance().SigninUrl() + QStringLiteral("token"),
+                                     user.Username, user.Password, CommandGetTokenToJson(request), 10000)
+                               .toUtf8());
+  TRawTlsServer signin;
+  const auto& harness = TVendorEnvironment::Instance().Harness();
+  ASSERT_EQ(signin.Start(harness.CertificateFile(QStringLiteral("localhost-chain.pem")), harness.KeyFile()),
+            QString());
+  signin.SetReply(200, answer, "Content-Type: application/json\r\n");
+
+  TPlatform platform;
+  platform.SystemIdentity = std::make_shared<TFixedSystemIdentity>(
+      QStringLiteral("DESK-0815"), QStringLiteral("jdoe"), QStringLiteral("S-1-22-1-4242"));
+  auto& application =
+      NewApplication({}, QStringLiteral("https://localhost:%1/signin/api/").arg(signin.Port()), platform);
+  application.Start();
+  SignInInteractively(user);
+
+  const QList<QByteArray> requests = signin.Requests();
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_TRUE(requests.first().contains("\"ComputerDescription\":\"DESK-0815 (Windows "))
+      << requests.first().toStdString();
+  mPipeSent.clear();
+  application.PipeReceivedData(QStringLiteral("{\"Event\":\"authme\"}"));
+  EXPECT_EQ(CountSent(mPipeSent, QStringLiteral("\"userkey\":\"S-1-22-1-4242\""), false), 1);
+
+  application.CreateIntegration(TextFileRecognition(QStringLiteral("Made here"), QStringLiteral("/x.csv")));
+  ASSERT_EQ(application.ReplicatorCount(), 1);
+  EXPECT_EQ(application.ReplicatorList().front().CreatorComputerName, QStringLiteral("DESK-0815"));
+}
 
 TEST_F(ApplicationTest, UnreachableServerShowsTheTransportError)
 {
@@ -445,7 +486,8 @@ TEST_F(ApplicationTest, CreateSortRenameEnableSynchronizeAndDelete)
   EXPECT_EQ(application.SecondsUntilCheckScheduler(), 1);
   EXPECT_EQ(application.SecondsUntilRequestReplicatorList(), 2);
   // Waiting counts nothing yet: no record count and no percentage, not zero of each.
-  const TVESKIntegrationProgressInfoRecord pending = application.VESKApi().GetVESKIntegrationProgressInfo(betaId);
+  const TVESKIntegrationProgressInfoRecord pending =
+      application.VESKApi().GetVESKIntegrationProgressInfo(betaId);
   EXPECT_EQ(pending.TaskStatus, QStringLiteral("Pending"));
   EXPECT_EQ(pending.ProgressInfoProgress, -1);
   EXPECT_EQ(pending.ProgressInfoPercentage, -1.0);

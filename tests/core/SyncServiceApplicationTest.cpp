@@ -388,8 +388,8 @@ TEST_F(SyncServiceApplicationTest, RecognitionAddedElsewhereSettlesOnceTheServic
   TCorvanti2014CommunicationCommandIntegrationCreateRecord create;
   create.UserGuid = session.UserGuid;
   create.TenantGuid = session.TenantGuid;
-  create.ComputerName = TSystemIdentity::ComputerName();
-  create.WindowsUserName = TSystemIdentity::UserName();
+  create.ComputerName = application.Platform().SystemIdentity->ComputerName();
+  create.WindowsUserName = application.Platform().SystemIdentity->UserName();
   auto& settings = create.IntegrationSettings;
   settings.ApplicationName = QStringLiteral("Added elsewhere");
   settings.DatasourceType = QStringLiteral("csv/text file");

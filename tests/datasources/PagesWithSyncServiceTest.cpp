@@ -3,16 +3,16 @@
 // service's readers answer from a CSV file and from an SQLite database through the SQLite ODBC
 // driver. Both ends are signed by the development kit; the reference web services run over TLS.
 #include "ChildDiesWithTest.h"
-#include "ServiceTestSupport.h"
 #include "ConnectorPageHarness.h"
 #include "OdbcTestEnvironment.h"
 #include "QtPrinters.h"
+#include "ServiceTestSupport.h"
 #include "VendorServerHarness.h"
 
 #include "datasources/CorvantiConfiguration2014DatasourcePool.h"
 #include "datasources/connectors/WizardStepDataSourceSettingsOdbcFrame.h"
 #include "platform/RecognitionToolSettings.h"
-#include "platform/SystemIdentity.h"
+#include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
@@ -113,9 +113,9 @@ public:
     bool askedForSignIn = false;
     gWorld->Api.OnSendSigninData([&](TVESKApi*) { askedForSignIn = true; });
     const auto unbind = qScopeGuard([] { gWorld->Api.OnSendSigninData(nullptr); });
-    ASSERT_EQ(
-        gWorld->Send(TVESKApi::GetPipeExtraPassMessage(TSystemIdentity::UserSecurityId(), Product), false),
-        QString());
+    ASSERT_EQ(gWorld->Send(
+                  TVESKApi::GetPipeExtraPassMessage(TLinuxSystemIdentity().UserSecurityId(), Product), false),
+              QString());
     ASSERT_TRUE(WaitFor([&] { return askedForSignIn; })) << gWorld->Log().toStdString();
     ASSERT_EQ(gWorld->Send(
                   gWorld->Api.SignInMessage(gWorld->Harness->Username(), gWorld->Harness->Password()), true),

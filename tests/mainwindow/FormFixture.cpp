@@ -28,7 +28,7 @@ TFormFixture::TFormFixture() : mForm(std::make_unique<TCorvantiConfiguration2014
   clock.LocalNow = [this] { return mLocalNow; };
   clock.UtcNow = [this] { return mUtcNow; };
   form.SetClock(clock);
-  form.SetComputerName(QString::fromLatin1(ThisComputer));
+  form.OnGetThisComputerName([] { return QString::fromLatin1(ThisComputer); });
   form.OnClose([this] { mJournal << QStringLiteral("Close()"); });
 
   form.OnTranslate([this](const QString& aText) { return mTranslations.value(aText, aText); });

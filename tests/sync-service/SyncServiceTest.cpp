@@ -1,8 +1,8 @@
 // recognition-sync-service end to end: the test process plays the tool (signed by the development
 // kit, with its own pipe and TVESKApi), the service runs as a child process, and the reference
 // web services run over TLS on loopback.
-#include "SpreadsheetFixtures.h"
 #include "ServiceTestSupport.h"
+#include "SpreadsheetFixtures.h"
 #include "SyncJob.h"
 #include "VendorServerHarness.h"
 
@@ -11,14 +11,15 @@
 
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/CommunicationRecords.h"
-#include "json/JsonParser.h"
 #include "communication/WebapiClient2018.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
 #include "servicelink/PipeClientServer.h"
 #include "servicelink/VESKApi.h"
+#include "json/JsonParser.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -160,9 +161,9 @@ public:
     bool askedForSignIn = false;
     gTool->Api.OnSendSigninData([&](TVESKApi*) { askedForSignIn = true; });
     const auto unbind = qScopeGuard([] { gTool->Api.OnSendSigninData(nullptr); });
-    ASSERT_EQ(
-        gTool->Send(TVESKApi::GetPipeExtraPassMessage(TSystemIdentity::UserSecurityId(), Product), false),
-        QString());
+    ASSERT_EQ(gTool->Send(TVESKApi::GetPipeExtraPassMessage(TLinuxSystemIdentity().UserSecurityId(), Product),
+                          false),
+              QString());
     ASSERT_TRUE(WaitFor([&] { return askedForSignIn; })) << ServiceLog().toStdString();
     ASSERT_EQ(gTool->Send(gTool->Api.SignInMessage(gHarness->Username(), gHarness->Password()), true),
               QString());
@@ -197,8 +198,8 @@ public:
     TCorvanti2014CommunicationCommandIntegrationCreateRecord create;
     create.UserGuid = gHarness->UserGuid();
     create.TenantGuid = gHarness->TenantGuid();
-    create.ComputerName = TSystemIdentity::ComputerName();
-    create.WindowsUserName = TSystemIdentity::UserName();
+    create.ComputerName = TLinuxSystemIdentity().ComputerName();
+    create.WindowsUserName = TLinuxSystemIdentity().UserName();
     auto& settings = create.IntegrationSettings;
     settings.ApplicationName = aName;
     settings.NumberSettings = {{QStringLiteral("CountryCode"), QStringLiteral("31")},
@@ -859,8 +860,8 @@ std::vector<THostileCase> HostileCases()
                    ExtraPassFor(TSystemIdentity::SecurityIdOfUid(quint32(::getuid()) + 1), Product), false,
                    false},
       THostileCase{"extrapass_walking_the_registry",
-                   ExtraPassFor(TSystemIdentity::UserSecurityId(), QStringLiteral("..\\..\\Other")), false,
-                   false},
+                   ExtraPassFor(TLinuxSystemIdentity().UserSecurityId(), QStringLiteral("..\\..\\Other")),
+                   false, false},
       THostileCase{"extrapass_without_key", QStringLiteral("{\"command\":\"extrapass\"}"), false, false}};
 }
 

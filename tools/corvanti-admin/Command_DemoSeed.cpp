@@ -7,7 +7,7 @@
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/WebapiClient2018.h"
 #include "communication/WebapiClient2018Error.h"
-#include "platform/SystemIdentity.h"
+#include "platform/linux/LinuxSystemIdentity.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -56,11 +56,13 @@ int RunDemoSeed(const QStringList& aArguments)
                    .arg(list.InfoRecords.size()));
       return 0;
     }
+    // The recognition is this computer's: the synchronization service here picks it up.
+    const TLinuxSystemIdentity identity;
     TCorvanti2014CommunicationCommandIntegrationCreateRecord create;
     create.UserGuid = token.UserGuid;
     create.TenantGuid = token.TenantGuid;
-    create.ComputerName = TSystemIdentity::ComputerName();
-    create.WindowsUserName = TSystemIdentity::UserName();
+    create.ComputerName = identity.ComputerName();
+    create.WindowsUserName = identity.UserName();
     auto& settings = create.IntegrationSettings;
     settings.ApplicationName = options.Value(QStringLiteral("name"), QStringLiteral("Demo contacts"));
     settings.DatasourceType = QStringLiteral("csv/text file");

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "platform/linux/X11DesktopAutomation.h"
 
@@ -12,4 +13,6 @@ void CompleteWithSystemBackends(TPlatform& aPlatform)
         std::make_shared<TX11DesktopAutomation>(QByteArray(), aPlatform.ProcessLauncher);
   if (!aPlatform.ServiceControl)
     aPlatform.ServiceControl = std::make_shared<TSystemServiceControl>();
+  if (!aPlatform.SystemIdentity)
+    aPlatform.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
 }
