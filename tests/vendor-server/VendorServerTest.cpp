@@ -1,3 +1,4 @@
+#include "KilledWriter.h"
 #include "ProgramRun.h"
 #include "QtPrinters.h"
 #include "VendorDatabase.h"
@@ -22,7 +23,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -779,6 +784,147 @@ TEST_F(VendorServerTest, ContactRunIsReplacedInOneTransaction)
   EXPECT_EQ(Text(pending, u"TaskStatus"), QStringLiteral("Pending"));
   ASSERT_NE(pending.Find(u"ProgressInfo"), nullptr);
   EXPECT_EQ(pending.Find(u"ProgressInfo")->Find(u"Progress"), nullptr);
+}
+
+// The web services killed (SIGKILL) at random moments while they store recognition updates and
+// contact runs: after a restart the recognition is its last stored self or the one being stored,
+// whole, and its contact set is the last complete set or the one being completed, whole.
+TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole)
+{
+  const QString chain = gHarness->CertificateFile(QStringLiteral("localhost-chain.pem"));
+  TVendorServerProcess server;
+  ASSERT_EQ(server.Start(*gHarness, chain), QString());
+  const QString guid = QStringLiteral("0f0f0f0f-7777-2222-3333-444444444444");
+  const QString token = SignIn(server, gHarness->Password());
+  ASSERT_FALSE(token.isEmpty());
+  NewClient().Post(server.Url() + QStringLiteral("api/integration"), token,
+                   CreateCommand(guid, QStringLiteral("gen 0")), 10000);
+  constexpr int Batches = 4;
+  constexpr int BatchSize = 100;
+  // Generation aGeneration of everything: the recognition's name, number and data-source settings
+  // and its whole contact set carry its number, so a mix of two shows.
+  const auto writeGeneration = [&](int aGeneration, std::atomic<int>& aUpdated,
+                                   std::atomic<int>& aCompleted) {
+    TWebapiClient2018 client = NewClient();
+    const QString settings =
+        QStringLiteral(
+            ",\"ApplicationName\":\"gen %1\",\"NumberSettings\":{\"CountryCode\":\"%1\"},"
+            "\"NotificationTemplate\":{\"Header\":\"h%1\",\"Body\":[\"line %1\"]},\"DatasourceType\":"
+            "\"csv\",\"DatasourceFields\":[],\"DatasourceSettings\":{\"Port\":%1},\"Scripts\":[],"
+            "\"WizardSettings\":{},\"AutoUpdateFlags\":\"day\",\"Enabled\":true")
+            .arg(aGeneration);
+    client.Put(server.Url() + QStringLiteral("api/integration"), token,
+               UpdateCommand(guid, QStringLiteral("All"), settings), 10000);
+    aUpdated = aGeneration;
+    const QString head =
+        QStringLiteral("{\"UserGuid\":\"%1\",\"TenantGuid\":\"%2\",\"IntegrationGuid\":\"%3\","
+                       "\"SyncId\":\"run-%4\",")
+            .arg(gHarness->UserGuid(), gHarness->TenantGuid(), guid)
+            .arg(aGeneration);
+    for (int batch = 0; batch < Batches; ++batch) {
+      QStringList contacts;
+      for (int index = 0; index < BatchSize; ++index)
+        contacts += QStringLiteral("{\"Number\":\"+%1-%2\",\"Field\":\"Phone\",\"Fields\":{\"Name\":\"n\"}}")
+                        .arg(aGeneration)
+                        .arg(batch * BatchSize + index);
+      client.Post(
+          server.Url() + QStringLiteral("api/contacts"), token,
+          head + QStringLiteral("\"Final\":false,\"Contacts\":[%1]}").arg(contacts.join(QLatin1Char(','))),
+          10000);
+    }
+    client.Post(server.Url() + QStringLiteral("api/contacts"), token,
+                head + QStringLiteral("\"Final\":true,\"Status\":\"Completed\"}"), 10000);
+    aCompleted = aGeneration;
+  };
+
+  // One generation undisturbed, to place the kills over the time a few of them take.
+  std::atomic<int> updated{0}, completed{0};
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_NO_THROW(writeGeneration(1, updated, completed));
+  const auto generationTime =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+  const quint64 seed = FaultSeed();
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<qint64> delay(0, 3 * generationTime.count());
+  int generation = 1;
+  int newerFound = 0;
+  constexpr int Kills = 8;
+  for (int kill = 0; kill < Kills; ++kill) {
+    const std::chrono::microseconds wait(delay(random));
+    SCOPED_TRACE(
+        QStringLiteral("kill %1, %2 us after the writes began").arg(kill).arg(wait.count()).toStdString());
+    const int first = generation + 1;
+    std::thread writer([&] {
+      try {
+        for (int next = first;; ++next)
+          writeGeneration(next, updated, completed);
+      } catch (const EWebapiClient2018Error&) {
+        // The server is gone.
+      }
+    });
+    std::this_thread::sleep_for(wait);
+    ASSERT_EQ(::kill(static_cast<pid_t>(server.ProcessId()), SIGKILL), 0);
+    writer.join();
+    const int lastUpdated = updated;
+    const int lastCompleted = completed;
+    generation = std::max(lastUpdated, lastCompleted) + 1;
+    ASSERT_EQ(server.Restart(*gHarness, chain), QString());
+
+    const TJsonValue list = Parse(NewClient().Get(IntegrationUrl(server), token, 10000));
+    const TJsonValue* record = FindRecord(list, guid);
+    ASSERT_NE(record, nullptr);
+    const QString name = Text(*record, u"ApplicationName");
+    ASSERT_TRUE(name.startsWith(QLatin1String("gen "))) << name.toStdString();
+    const int stored = name.mid(4).toInt();
+    EXPECT_TRUE(stored == lastUpdated || stored == lastUpdated + 1)
+        << "stored " << stored << ", last acknowledged " << lastUpdated;
+    EXPECT_EQ(Text(*record->Find(u"NumberSettings"), u"CountryCode"), QString::number(stored));
+    EXPECT_EQ(Text(*record->Find(u"DatasourceSettings"), u"Port"), QString::number(stored));
+    EXPECT_EQ(Text(*record->Find(u"NotificationTemplate"), u"Header"), QStringLiteral("h%1").arg(stored));
+
+    const TJsonValue reply = Parse(NewClient().Get(
+        server.Url() + QStringLiteral("api/contacts?userguid=%1&tenantguid=%2&integrationguid=%3")
+                           .arg(gHarness->UserGuid(), gHarness->TenantGuid(), guid),
+        token, 10000));
+    const TJsonValue* contacts = reply.Find(u"Contacts");
+    ASSERT_NE(contacts, nullptr);
+    QSet<QString> generations;
+    QSet<QString> numbers;
+    for (const TJsonValue& contact : contacts->Elements()) {
+      const QString number = Text(contact, u"Number");
+      generations.insert(number.section(QLatin1Char('-'), 0, 0).mid(1));
+      numbers.insert(number);
+    }
+    ASSERT_EQ(generations.size(), 1)
+        << QStringList(generations.values()).join(QLatin1Char(',')).toStdString();
+    const int set = generations.values().first().toInt();
+    EXPECT_TRUE(set == lastCompleted || set == lastCompleted + 1)
+        << "set " << set << ", last acknowledged " << lastCompleted;
+    EXPECT_EQ(numbers.size(), Batches * BatchSize);
+    EXPECT_EQ(contacts->Elements().size(), size_t(Batches * BatchSize));
+    newerFound += int(stored > lastUpdated) + int(set > lastCompleted);
+  }
+  RecordProperty("newer_than_acknowledged", newerFound);
+  std::printf(
+      "%d kills within %lld us (one generation %lld us): last generation %d, %d newer than acknowledged\n",
+      Kills, static_cast<long long>(3 * generationTime.count()),
+      static_cast<long long>(generationTime.count()), generation - 1, newerFound);
+
+  // The file itself is sound.
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(gHarness->DatabasePath().toUtf8().constData(), &database), SQLITE_OK);
+  sqlite3_busy_timeout(database, 10000);
+  QString check;
+  sqlite3_exec(
+      database, "PRAGMA integrity_check",
+      [](void* aCheck, int, char** aValues, char**) {
+        *static_cast<QString*>(aCheck) += QString::fromUtf8(aValues[0]);
+        return 0;
+      },
+      &check, nullptr);
+  sqlite3_close(database);
+  EXPECT_EQ(check, QStringLiteral("ok"));
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 // The upload is read as a stream: every shape the reader may meet gives what a document reader
