@@ -99,11 +99,13 @@ TWebapiTransferFailure FailureOf(CURLcode aCode)
   case CURLE_COULDNT_RESOLVE_HOST:
   case CURLE_COULDNT_RESOLVE_PROXY: return TWebapiTransferFailure::eHostNotFound;
   case CURLE_COULDNT_CONNECT: return TWebapiTransferFailure::eConnectFailed;
-  case CURLE_OPERATION_TIMEDOUT:
+  case CURLE_OPERATION_TIMEDOUT: return TWebapiTransferFailure::eTimedOut;
+  // A connection that breaks off (nothing, or part of an answer, then closed) is no time-out: the
+  // user is told the connection failed.
   case CURLE_GOT_NOTHING:
   case CURLE_RECV_ERROR:
   case CURLE_SEND_ERROR:
-  case CURLE_PARTIAL_FILE: return TWebapiTransferFailure::eTimedOut;
+  case CURLE_PARTIAL_FILE: return TWebapiTransferFailure::eOther;
   case CURLE_SSL_CONNECT_ERROR:
   case CURLE_PEER_FAILED_VERIFICATION:
   case CURLE_SSL_CERTPROBLEM:
@@ -233,9 +235,12 @@ TWebapiTransferResult PerformWebapiTransfer(const TWebapiTransferRequest& aReque
     else if (!aVerifier.RefusalReason().isEmpty())
       detail = aVerifier.RefusalReason() + QStringLiteral(" (") + detail + QStringLiteral(")");
     result.Error = detail;
+    // A silence cut short by the progress callback comes back as "aborted by callback": it is the
+    // read time-out all the same.
     result.Failure = context.ContextFailed || !aVerifier.RefusalReason().isEmpty()
                          ? TWebapiTransferFailure::eTlsRefused
-                         : FailureOf(code);
+                     : context.IdleTimedOut ? TWebapiTransferFailure::eTimedOut
+                                            : FailureOf(code);
     return result;
   }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.Status);

@@ -29,9 +29,9 @@ enum class TWebapiTransferFailure : int {
   eNone = 0,
   eHostNotFound, // the host name does not resolve
   eConnectFailed, // nothing listens, or the network is unreachable
-  eTimedOut, // connected or connecting, but no complete answer in time
+  eTimedOut, // connected or connecting, but silent for longer than the time-out
   eTlsRefused, // the TLS handshake failed or the peer's certificate was refused
-  eOther
+  eOther // anything else, a connection that broke off before the answer was whole included
 };
 
 // One HTTPS exchange with the settings both web API clients share: a fresh connection, connect

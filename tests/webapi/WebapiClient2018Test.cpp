@@ -262,16 +262,20 @@ TEST(WebapiClient2018, ReadTimeOutIsTheSilenceBetweenReads)
     server.SetPacing(8192, entry.Pause, entry.StallAfter, entry.Stall);
     TWebapiClient2018 client(gServers->Harness.Pins());
     QString received, error;
+    TWebapiTransferFailure failure = TWebapiTransferFailure::eNone;
     try {
       received = client.Get(url, QStringLiteral("t"), 1000);
     } catch (const EWebapiClient2018Error& aError) {
       error = aError.Message();
+      failure = aError.Failure();
     }
     if (entry.Arrives) {
       EXPECT_EQ(error, QString());
       EXPECT_EQ(received.toUtf8(), body);
     } else {
       EXPECT_TRUE(error.contains(QStringLiteral("read time-out"))) << error.toStdString();
+      // Told to the user as a server that did not answer in time, not as a broken connection.
+      EXPECT_EQ(failure, TWebapiTransferFailure::eTimedOut);
       EXPECT_TRUE(received.isEmpty());
     }
   }
