@@ -34,6 +34,11 @@ struct TIdentifierValuesReadCase
   TCorvanti2014CommunicationIdentifierValueRecordArray Expected;
 };
 
+void PrintTo(const TIdentifierValuesReadCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class IdentifierValuesReaderTest : public testing::TestWithParam<TIdentifierValuesReadCase>
 {
 };
@@ -121,6 +126,11 @@ struct TTokenFailureCase
   double Expiration;
 };
 
+void PrintTo(const TTokenFailureCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class SignInResultFailureTest : public testing::TestWithParam<TTokenFailureCase>
 {
 };
@@ -172,6 +182,11 @@ struct TListCase
   double NextUpdate;
   double ServerTime;
 };
+
+void PrintTo(const TListCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class ListReplyReaderTest : public testing::TestWithParam<TListCase>
 {
@@ -302,6 +317,11 @@ struct TScriptCase
   bool Enabled;
   qsizetype CallFieldCount;
 };
+
+void PrintTo(const TScriptCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class ScriptReaderTest : public testing::TestWithParam<TScriptCase>
 {

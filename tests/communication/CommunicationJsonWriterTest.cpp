@@ -66,6 +66,11 @@ struct TWriterCase
   const char* Expected;
 };
 
+void PrintTo(const TWriterCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class CommunicationJsonWriterTest : public testing::TestWithParam<TWriterCase>
 {
 };
@@ -226,6 +231,11 @@ struct TCommaTextCase
   TCorvanti2014CommunicationIdentifierValueRecordArray List;
   const char* Expected;
 };
+
+void PrintTo(const TCommaTextCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class CommaTextTest : public testing::TestWithParam<TCommaTextCase>
 {

@@ -94,6 +94,11 @@ struct TIdentifierValuesCase
   bool Equal;
 };
 
+void PrintTo(const TIdentifierValuesCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class IdentifierValuesEqualTest : public testing::TestWithParam<TIdentifierValuesCase>
 {
 };
