@@ -1,25 +1,22 @@
 #include "mainwindow/ConfigurationForm.h"
 
+#include "mainwindow/CallFieldScriptTabSheet.h"
+#include "mainwindow/ConfigurationFormControls.h"
+#include "mainwindow/GeneralInformationTabSheet.h"
 #include "mainwindow/PlainTextLabels.h"
-#include "mainwindow/TranslatedMessageBox.h"
+#include "mainwindow/ReplicatorTabSheet.h"
 #include "widgets/KeyPressPanel.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,43 +27,10 @@ static void InitMainWindowResources()
 
 namespace {
 
-const QString DefaultScriptsId = QStringLiteral("DefaultScripts");
 constexpr int MenuWidth = 240;
 constexpr int MenuEntryHeight = 26;
 
-QColor MenuColour()
-{
-  return QColor(64, 149, 91);
-}
-
-// The menu colour darkened to three quarters, for highlighted and selected entries.
-QColor MenuHighlightColour()
-{
-  const QColor menu = MenuColour();
-  return QColor(menu.red() * 3 / 4, menu.green() * 3 / 4, menu.blue() * 3 / 4);
-}
-
-constexpr int HighlightFocus = 1;
-constexpr int HighlightHover = 2;
-
 } // namespace
-
-TConfigurationFormClock TConfigurationFormClock::System()
-{
-  TConfigurationFormClock clock;
-  clock.TickCount = [] {
-    QElapsedTimer timer;
-    timer.start();
-    return static_cast<quint32>(timer.msecsSinceReference());
-  };
-  clock.LocalNow = [] { return DateTimeFromQDateTime(QDateTime::currentDateTime()); };
-  clock.UtcNow = [] {
-    // The UTC wall-clock time, written as a date-time without zone like every other one.
-    const QDateTime utc = QDateTime::currentDateTimeUtc();
-    return DateTimeFromQDateTime(QDateTime(utc.date(), utc.time()));
-  };
-  return clock;
-}
 
 TCorvantiConfiguration2014ConfigurationForm::TCorvantiConfiguration2014ConfigurationForm(QWidget* aParent)
     : QWidget(aParent), mClock(TConfigurationFormClock::System())
@@ -177,14 +141,14 @@ QString TCorvantiConfiguration2014ConfigurationForm::ThisComputerName() const
 
 void TCorvantiConfiguration2014ConfigurationForm::SetClock(TConfigurationFormClock aClock)
 {
-  const TConfigurationFormClock system = TConfigurationFormClock::System();
-  if (!aClock.TickCount)
-    aClock.TickCount = system.TickCount;
-  if (!aClock.LocalNow)
-    aClock.LocalNow = system.LocalNow;
-  if (!aClock.UtcNow)
-    aClock.UtcNow = system.UtcNow;
-  mClock = std::move(aClock);
+  mClock = TConfigurationFormClock::Completed(std::move(aClock));
+  TabSheet_Replicator->SetClock(mClock);
+}
+
+void TCorvantiConfiguration2014ConfigurationForm::SetProgramFolder(const QString& aFolder)
+{
+  mProgramFolder = aFolder;
+  TabSheet_GeneralInformation->SetProgramFolder(aFolder);
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::SetBranding(const TBrandingValues& aBranding)
@@ -205,52 +169,8 @@ TKeyPressPanel* TCorvantiConfiguration2014ConfigurationForm::NewMenuEntry(QWidge
   entry->setCursor(Qt::PointingHandCursor);
   entry->OnPaint([this](TKeyPressPanel* aPanel, QPainter& aCanvas) { PaintMenuEntry(aPanel, aCanvas); });
   entry->OnClick([this](TKeyPressPanel* aPanel) { MenuEntryClick(aPanel); });
-  entry->OnKeyPress([](TKeyPressPanel* aPanel, QChar aKey) {
-    if (aKey == QLatin1Char('\r') || aKey == QLatin1Char(' '))
-      aPanel->Click();
-  });
-  auto highlight = [](TKeyPressPanel* aPanel, int aBit, bool aOn) {
-    aPanel->SetTag(aOn ? (aPanel->Tag() | aBit) : (aPanel->Tag() & ~aBit));
-    aPanel->update();
-  };
-  entry->OnFocusChanged(
-      [highlight](TKeyPressPanel* aPanel) { highlight(aPanel, HighlightFocus, aPanel->hasFocus()); });
-  entry->OnMouseEnter([highlight](TKeyPressPanel* aPanel) { highlight(aPanel, HighlightHover, true); });
-  entry->OnMouseLeave([highlight](TKeyPressPanel* aPanel) { highlight(aPanel, HighlightHover, false); });
+  MakeClickableByKeyAndHighlighted(entry);
   return entry;
-}
-
-TKeyPressPanel* TCorvantiConfiguration2014ConfigurationForm::NewLinkAction(QWidget* aParent, bool aInMenu)
-{
-  auto* action = new TKeyPressPanel(aParent);
-  action->setCursor(Qt::PointingHandCursor);
-  action->setFixedHeight(aInMenu ? 22 : 20);
-  action->OnPaint([this, aInMenu](TKeyPressPanel* aPanel, QPainter& aCanvas) {
-    PaintLinkAction(aPanel, aCanvas, aInMenu);
-  });
-  action->OnClick([this](TKeyPressPanel* aPanel) { ActionClick(aPanel); });
-  action->OnKeyPress([](TKeyPressPanel* aPanel, QChar aKey) {
-    if (aKey == QLatin1Char('\r') || aKey == QLatin1Char(' '))
-      aPanel->Click();
-  });
-  auto highlight = [](TKeyPressPanel* aPanel, int aBit, bool aOn) {
-    aPanel->SetTag(aOn ? (aPanel->Tag() | aBit) : (aPanel->Tag() & ~aBit));
-    aPanel->update();
-  };
-  action->OnFocusChanged(
-      [highlight](TKeyPressPanel* aPanel) { highlight(aPanel, HighlightFocus, aPanel->hasFocus()); });
-  action->OnMouseEnter([highlight](TKeyPressPanel* aPanel) { highlight(aPanel, HighlightHover, true); });
-  action->OnMouseLeave([highlight](TKeyPressPanel* aPanel) { highlight(aPanel, HighlightHover, false); });
-  return action;
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::SetActionCaption(TKeyPressPanel* aAction,
-                                                                   const QString& aCaption)
-{
-  aAction->SetCaption(aCaption);
-  QFont font = aAction->font();
-  font.setUnderline(true);
-  aAction->setFixedWidth(QFontMetrics(font).horizontalAdvance(aCaption) + 8);
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::PaintMenuEntry(TKeyPressPanel* aPanel, QPainter& aCanvas)
@@ -284,18 +204,6 @@ void TCorvantiConfiguration2014ConfigurationForm::PaintMenuEntry(TKeyPressPanel*
   const QString text =
       QFontMetrics(font).elidedText(aPanel->Caption().trimmed(), Qt::ElideRight, textRect.width());
   aCanvas.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::PaintLinkAction(TKeyPressPanel* aPanel, QPainter& aCanvas,
-                                                                  bool aInMenu)
-{
-  aCanvas.fillRect(aPanel->rect(), aInMenu ? MenuColour() : QColor(Qt::white));
-  QFont font = aPanel->font();
-  font.setUnderline(aPanel->Tag() != 0);
-  aCanvas.setFont(font);
-  aCanvas.setPen(aInMenu ? QColor(Qt::white) : aPanel->palette().color(QPalette::Link));
-  aCanvas.drawText(aPanel->rect().adjusted(aInMenu ? 14 : 2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   aPanel->Caption());
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::PaintRenameAction(TKeyPressPanel* aPanel, QPainter& aCanvas)
@@ -350,6 +258,7 @@ void TCorvantiConfiguration2014ConfigurationForm::BuildControls()
   auto addMenuAction = [this, menuLayout](const char* aName, const QString& aCaption) {
     TKeyPressPanel* action = NewLinkAction(Panel_Menu, true);
     action->setObjectName(QLatin1String(aName));
+    action->OnClick([this](TKeyPressPanel* aPanel) { ActionClick(aPanel); });
     action->SetCaption(aCaption);
     action->setFixedWidth(MenuWidth);
     menuLayout->addWidget(action);
@@ -402,6 +311,7 @@ void TCorvantiConfiguration2014ConfigurationForm::BuildControls()
   mActionSignOut = NewLinkAction(rightSide, false);
   mActionSignOut->setObjectName(QStringLiteral("mActionSignOut"));
   SetActionCaption(mActionSignOut, QStringLiteral("Sign out"));
+  mActionSignOut->OnClick([this](TKeyPressPanel* aPanel) { ActionClick(aPanel); });
   topBar->addSpacing(8);
   topBar->addWidget(mActionSignOut);
   rightLayout->addLayout(topBar);
@@ -418,21 +328,7 @@ void TCorvantiConfiguration2014ConfigurationForm::BuildControls()
   mActionReplicatorRename->OnPaint(
       [this](TKeyPressPanel* aPanel, QPainter& aCanvas) { PaintRenameAction(aPanel, aCanvas); });
   mActionReplicatorRename->OnClick([this](TKeyPressPanel* aPanel) { ActionClick(aPanel); });
-  mActionReplicatorRename->OnKeyPress([](TKeyPressPanel* aPanel, QChar aKey) {
-    if (aKey == QLatin1Char('\r') || aKey == QLatin1Char(' '))
-      aPanel->Click();
-  });
-  auto renameHighlight = [](TKeyPressPanel* aPanel, int aBit, bool aOn) {
-    aPanel->SetTag(aOn ? (aPanel->Tag() | aBit) : (aPanel->Tag() & ~aBit));
-    aPanel->update();
-  };
-  mActionReplicatorRename->OnFocusChanged([renameHighlight](TKeyPressPanel* aPanel) {
-    renameHighlight(aPanel, HighlightFocus, aPanel->hasFocus());
-  });
-  mActionReplicatorRename->OnMouseEnter(
-      [renameHighlight](TKeyPressPanel* aPanel) { renameHighlight(aPanel, HighlightHover, true); });
-  mActionReplicatorRename->OnMouseLeave(
-      [renameHighlight](TKeyPressPanel* aPanel) { renameHighlight(aPanel, HighlightHover, false); });
+  MakeClickableByKeyAndHighlighted(mActionReplicatorRename);
   headerLine->addWidget(mActionReplicatorRename);
   headerLine->addStretch(1);
   rightLayout->addLayout(headerLine);
@@ -447,9 +343,7 @@ void TCorvantiConfiguration2014ConfigurationForm::BuildControls()
   PageControl = new QStackedWidget(rightSide);
   PageControl->setObjectName(QStringLiteral("PageControl"));
   rightLayout->addWidget(PageControl, 1);
-  BuildGeneralInformationPage();
-  BuildReplicatorPage();
-  BuildCallFieldScriptPage();
+  BuildPages();
   BuildStateBar();
   rightLayout->addWidget(Panel_State);
   formLayout->addWidget(rightSide, 1);
@@ -466,23 +360,18 @@ void TCorvantiConfiguration2014ConfigurationForm::ApplyFonts()
     header.setPointSizeF(regular.pointSizeF() * 1.6);
     Label_TabHeader->setFont(header);
   }
+  if (TabSheet_Replicator)
+    TabSheet_Replicator->SetNotificationFontFamily(Branding().FontRegular);
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::ShowBrandingImages()
 {
-  const QString product = Branding().Product;
-  const bool tarnix = product == QLatin1String("Tarnix");
-  const bool qobalt = product == QLatin1String("Qobalt");
-  const bool mirrane = product == QLatin1String("Dravelle") || product == QLatin1String("Dravellor");
-  const bool other = !tarnix && !qobalt && !mirrane;
-  Image_User->setVisible(other);
-  Image_User_Tarnix->setVisible(tarnix);
-  Image_User_Qobalt->setVisible(qobalt);
-  Image_User_Mirrane->setVisible(mirrane);
-  Image_GeneralInformationApplication->setVisible(other);
-  Image_GeneralInformationApplication_Tarnix->setVisible(tarnix);
-  Image_GeneralInformationApplication_Qobalt->setVisible(qobalt);
-  Image_GeneralInformationApplication_Mirrane->setVisible(mirrane);
+  const TBrandingImageVariant variant = BrandingImageVariant(Branding().Product);
+  Image_User->setVisible(variant == TBrandingImageVariant::eDefault);
+  Image_User_Tarnix->setVisible(variant == TBrandingImageVariant::eTarnix);
+  Image_User_Qobalt->setVisible(variant == TBrandingImageVariant::eQobalt);
+  Image_User_Mirrane->setVisible(variant == TBrandingImageVariant::eMirrane);
+  TabSheet_GeneralInformation->ShowBrandingImage(variant);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,7 +381,7 @@ void TCorvantiConfiguration2014ConfigurationForm::StateSignedIn()
 {
   Label_UserName->setText(Ask(mGetSigninResultUserNameEvent));
   Label_UserId->setText(Ask(mGetSigninResultEmailEvent));
-  Label_GeneralInformationCompanyName->setText(Ask(mGetSigninResultTenantNameEvent));
+  TabSheet_GeneralInformation->SetTenantName(Ask(mGetSigninResultTenantNameEvent));
   LanguageChanged();
   show();
   raise();
@@ -521,34 +410,9 @@ void TCorvantiConfiguration2014ConfigurationForm::LanguageChanged()
                                       : branding.WebsiteCaption);
   mActionVisitWebsite->setVisible(!branding.WebsiteAddress.isEmpty());
   SetActionCaption(mActionSignOut, Translate(QStringLiteral("Sign out")));
-  SetActionCaption(mActionUpdate, Translate(QStringLiteral("Update now")));
-
-  Label_GeneralInformationCompany->setText(
-      Translate(QStringLiteral("Configure recognition and scripts for")));
-  Label_Product->setText(branding.ProductHeader);
-  {
-    const QSignalBlocker blocker(ComboBox_GeneralInformationLanguage);
-    ComboBox_GeneralInformationLanguage->setCurrentIndex(CurrentLanguageId() == 19 ? 1 : 0);
-  }
-  ShowVersionState();
-
-  const QString configure = Translate(QStringLiteral("Configure"));
-  for (TKeyPressPanel* action :
-       {mActionReplicatorSourceInfo, mActionReplicatorLocationInfo, mActionReplicatorClientNotification,
-        mActionReplicatorScriptsInfo, mActionReplicatorSynchronizationInfo, mActionCallFieldScriptInfo})
-    SetActionCaption(action, configure);
-  SetActionCaption(mActionCallFieldScriptTest, Translate(QStringLiteral("Test")));
-  BitBtn_ReplicatorDelete->setText(Translate(QStringLiteral("Delete")));
-  BitBtn_CallFieldScriptDelete->setText(Translate(QStringLiteral("Delete")));
-  Label_ReplicatorSourceInfoHeader->setText(Translate(QStringLiteral("Source info")));
-  Label_ReplicatorLocationInfoHeader->setText(Translate(QStringLiteral("Location info")));
-  Label_ReplicatorAreaCode->setText(Translate(QStringLiteral("Database area code")) + QLatin1Char(':'));
-  Label_ReplicatorCountryCode->setText(Translate(QStringLiteral("Database country code")) + QLatin1Char(':'));
-  Label_ReplicatorScriptsHeader->setText(Translate(QStringLiteral("Action")));
-  Label_ReplicatorClientNotificationHeader->setText(Translate(QStringLiteral("Client call notification")));
-  Label_ReplicatorSynchronizationHeader->setText(Translate(QStringLiteral("Synchronization info")));
-  Label_CallFieldScriptHeader->setText(Translate(QStringLiteral("Script settings")));
-  Button_ReplicatorSynchronizeNow->setText(Translate(QStringLiteral("Synchronize now")));
+  TabSheet_GeneralInformation->LanguageChanged(branding);
+  TabSheet_Replicator->LanguageChanged();
+  TabSheet_CallFieldScript->LanguageChanged();
   Button_PellamReset->setText(Translate(QStringLiteral("Connect")));
 
   // The page header and the page texts that depend on the selection.
@@ -625,16 +489,13 @@ void TCorvantiConfiguration2014ConfigurationForm::UpdateTabOrder()
                {mActionAddReplicator, mActionAddCallFieldScript, mActionOpenManual, mActionVisitWebsite});
   // Then the right side from top to bottom: every link-like action takes the focus like a button,
   // the pencil and "Sign out" included. Hidden controls (other pages) are passed over.
-  chain.insert(chain.end(), {mActionSignOut, mActionReplicatorRename, ComboBox_GeneralInformationLanguage,
-                             mActionUpdate, mActionReplicatorSourceInfo, mActionReplicatorLocationInfo,
-                             mActionReplicatorClientNotification, mActionReplicatorScriptsInfo});
-  for (QWidget* test : Panel_ReplicatorScripts->findChildren<TKeyPressPanel*>())
-    chain.push_back(test);
-  chain.insert(chain.end(),
-               {mActionReplicatorSynchronizationInfo, Button_ReplicatorSynchronizeNow, Button_ReplicatorEnable,
-                BitBtn_ReplicatorDelete, mActionCallFieldScriptInfo, mActionCallFieldScriptTest,
-                Memo_CallFieldScriptSettings, Button_ScriptEnable, BitBtn_CallFieldScriptDelete,
-                Button_PellamReset, Button_VESKStart});
+  chain.insert(chain.end(), {mActionSignOut, mActionReplicatorRename});
+  for (const TConfigurationFormTabSheet* page : std::initializer_list<const TConfigurationFormTabSheet*>{
+           TabSheet_GeneralInformation, TabSheet_Replicator, TabSheet_CallFieldScript}) {
+    const std::vector<QWidget*> pageChain = page->TabOrder();
+    chain.insert(chain.end(), pageChain.begin(), pageChain.end());
+  }
+  chain.insert(chain.end(), {Button_PellamReset, Button_VESKStart});
   for (std::size_t index = 1; index < chain.size(); ++index)
     QWidget::setTabOrder(chain[index - 1], chain[index]);
 }
@@ -655,10 +516,10 @@ void TCorvantiConfiguration2014ConfigurationForm::SelectReplicator(const QString
       }
     }
   }
-  if (id != mSelectedReplicatorId)
-    Label_ReplicatorFailReason->clear();
   mSelectedReplicatorId = id;
   mSelectedScriptIndex = scriptIndex;
+  TabSheet_Replicator->SetReplicatorId(id == DefaultScriptsId ? QString() : id);
+  TabSheet_CallFieldScript->SetScriptIndex(scriptIndex);
 
   if (id.isEmpty())
     ShowGeneralInformationPage();
@@ -682,14 +543,14 @@ void TCorvantiConfiguration2014ConfigurationForm::IntegrationStateChanged(const 
 {
   if (!aIntegrationId.isEmpty() && aIntegrationId == mSelectedReplicatorId &&
       aIntegrationId != DefaultScriptsId)
-    ShowReplicatorDetails();
+    TabSheet_Replicator->ShowReplicatorDetails();
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::ReplicatorSynchronizationMessage(
     const QString& aReplicatorId, const QString& aMessage)
 {
   if (!aReplicatorId.isEmpty() && aReplicatorId == mSelectedReplicatorId)
-    Label_ReplicatorFailReason->setText(aMessage);
+    TabSheet_Replicator->ShowSynchronizationMessage(aMessage);
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::VESKMessageReceived()
@@ -727,7 +588,6 @@ void TCorvantiConfiguration2014ConfigurationForm::MenuEntryClick(TKeyPressPanel*
 void TCorvantiConfiguration2014ConfigurationForm::ActionClick(TKeyPressPanel* aPanel)
 {
   using enum TCorvanti2014CommunicationCommandReplicatorInfoUpdateEnum;
-  const QString id = mSelectedReplicatorId;
   if (aPanel == mActionAddReplicator) {
     if (mOpenWizardFormRecognitionEvent)
       mOpenWizardFormRecognitionEvent(QString(), eCorvanti2014CommunicationCommandReplicatorInfoUpdateAll);
@@ -741,44 +601,10 @@ void TCorvantiConfiguration2014ConfigurationForm::ActionClick(TKeyPressPanel* aP
   } else if (aPanel == mActionSignOut) {
     if (mMessageHandler)
       QCoreApplication::postEvent(mMessageHandler, new QEvent(ConfigurationFormSignOutEventType));
-  } else if (aPanel == mActionUpdate) {
-    if (mUpdateApplicationEvent)
-      mUpdateApplicationEvent();
-  } else if (id.isEmpty()) {
-    return; // the remaining actions act on the selection
   } else if (aPanel == mActionReplicatorRename) {
-    if (mOpenReplicatorNameFormEvent)
-      mOpenReplicatorNameFormEvent(id);
-  } else if (aPanel == mActionReplicatorSourceInfo) {
-    if (mOpenWizardFormRecognitionEvent)
-      mOpenWizardFormRecognitionEvent(id, eCorvanti2014CommunicationCommandReplicatorInfoUpdateAll);
-  } else if (aPanel == mActionReplicatorLocationInfo) {
-    if (mOpenLocationInfoFormEvent)
-      mOpenLocationInfoFormEvent(id);
-  } else if (aPanel == mActionReplicatorClientNotification) {
-    if (mOpenWizardFormRecognitionEvent)
-      mOpenWizardFormRecognitionEvent(
-          id, eCorvanti2014CommunicationCommandReplicatorInfoUpdateClientNotification);
-  } else if (aPanel == mActionReplicatorScriptsInfo) {
-    if (mOpenWizardFormRecognitionEvent)
-      mOpenWizardFormRecognitionEvent(id, eCorvanti2014CommunicationCommandReplicatorInfoUpdateScripts);
-  } else if (aPanel == mActionReplicatorSynchronizationInfo) {
-    if (mOpenSynchronizationInfoFormEvent)
-      mOpenSynchronizationInfoFormEvent(id);
-  } else if (aPanel == mActionCallFieldScriptInfo) {
-    if (mSelectedScriptIndex >= 0 && mOpenWizardFormScriptEvent)
-      mOpenWizardFormScriptEvent(id, mSelectedScriptIndex);
-  } else if (aPanel == mActionCallFieldScriptTest) {
-    TestScriptClick(id, mSelectedScriptIndex);
+    if (!mSelectedReplicatorId.isEmpty() && mOpenReplicatorNameFormEvent)
+      mOpenReplicatorNameFormEvent(mSelectedReplicatorId);
   }
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::TestScriptClick(const QString& aReplicatorId, int aScriptIndex)
-{
-  const TReplicatorInfoRecord record = ReplicatorInfoRecord(aReplicatorId);
-  if (aScriptIndex < 0 || aScriptIndex >= record.Scripts.size() || !mTestScriptEvent)
-    return;
-  mTestScriptEvent(record.Scripts.at(aScriptIndex));
 }
 
 bool TCorvantiConfiguration2014ConfigurationForm::ShellOpen(const QString& aTarget)
@@ -805,85 +631,6 @@ void TCorvantiConfiguration2014ConfigurationForm::ActionVisitWebsiteClick()
   const QString address = Branding().WebsiteAddress;
   if (!address.isEmpty())
     ShellOpen(address);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::Button_ReplicatorEnableClick()
-{
-  if (mSelectedReplicatorId.isEmpty() || mSelectedReplicatorId == DefaultScriptsId)
-    return;
-  const TReplicatorInfoRecord record = ReplicatorInfoRecord(mSelectedReplicatorId);
-  if (mReplicatorEnableEvent)
-    mReplicatorEnableEvent(mSelectedReplicatorId, !record.Enabled);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::Button_ReplicatorSynchronizeNowClick()
-{
-  if (!mSelectedReplicatorId.isEmpty() && mReplicatorSynchronizeEvent)
-    mReplicatorSynchronizeEvent(mSelectedReplicatorId);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::BitBtn_ReplicatorDeleteClick()
-{
-  if (mSelectedReplicatorId.isEmpty())
-    return;
-  const QString id = mSelectedReplicatorId;
-  const auto answer = ExecTranslatedMessageBox(
-      this, QMessageBox::Warning, windowTitle(),
-      Translate(QStringLiteral(
-          "Are you sure you want to delete this recognition? This action cannot be reversed.")),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No, mTranslateEvent);
-  if (answer == QMessageBox::Yes && mReplicatorDeleteEvent)
-    mReplicatorDeleteEvent(id);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::Button_ScriptEnableClick()
-{
-  if (mSelectedReplicatorId != DefaultScriptsId || mSelectedScriptIndex < 0)
-    return;
-  const TReplicatorInfoRecord record = ReplicatorInfoRecord(mSelectedReplicatorId);
-  if (mSelectedScriptIndex >= record.Scripts.size())
-    return;
-  if (mScriptEnableEvent)
-    mScriptEnableEvent(mSelectedReplicatorId, mSelectedScriptIndex,
-                       !record.Scripts.at(mSelectedScriptIndex).Enabled);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::BitBtn_CallFieldScriptDeleteClick()
-{
-  if (mSelectedReplicatorId != DefaultScriptsId || mSelectedScriptIndex < 0)
-    return;
-  const int index = mSelectedScriptIndex;
-  const auto answer = ExecTranslatedMessageBox(
-      this, QMessageBox::Warning, windowTitle(),
-      Translate(
-          QStringLiteral("Are you sure you want to delete this script? This action cannot be reversed.")),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No, mTranslateEvent);
-  if (answer != QMessageBox::Yes)
-    return;
-  TReplicatorInfoRecord record = ReplicatorInfoRecord(DefaultScriptsId);
-  if (index >= record.Scripts.size())
-    return;
-  record.Scripts.removeAt(index);
-  if (mSetReplicatorInfoRecordEvent)
-    mSetReplicatorInfoRecordEvent(record);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::Button_PellamResetClick()
-{
-  if (mPellamResetEvent)
-    mPellamResetEvent();
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::Button_VESKStartClick()
-{
-  if (mStartVESKServiceEvent)
-    mStartVESKServiceEvent(mVESKStartTag == 1);
-}
-
-void TCorvantiConfiguration2014ConfigurationForm::ComboBox_GeneralInformationLanguageChange(int aIndex)
-{
-  if (mSetCurrentLanguageIdEvent)
-    mSetCurrentLanguageIdEvent(aIndex == 1 ? 19 : 9);
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::closeEvent(QCloseEvent* aEvent)

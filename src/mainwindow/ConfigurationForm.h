@@ -4,6 +4,7 @@
 #include "communication/PellamState.h"
 #include "communication/VESKIntegrationProgressInfoRecord.h"
 #include "localization/BrandingValues.h"
+#include "mainwindow/ConfigurationFormClock.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -13,31 +14,18 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
 class QLabel;
 class QPainter;
 class QPushButton;
 class QStackedWidget;
-class QTextEdit;
-class QPlainTextEdit;
 class QVBoxLayout;
+class TCallFieldScriptTabSheet;
+class TGeneralInformationTabSheet;
 class TKeyPressPanel;
+class TReplicatorTabSheet;
 
 // Posted to the message handler by "Sign out"; the application object signs out when it arrives.
 inline constexpr QEvent::Type ConfigurationFormSignOutEventType = static_cast<QEvent::Type>(4024);
-
-// Where the form reads the time from. The defaults read the system clocks; tests and the
-// application object may put their own in.
-struct TConfigurationFormClock
-{
-  // Milliseconds since system start (wraps like a 32-bit tick count).
-  std::function<quint32()> TickCount;
-  // The current local date-time and the current UTC date-time.
-  std::function<TDateTime()> LocalNow;
-  std::function<TDateTime()> UtcNow;
-
-  static TConfigurationFormClock System();
-};
 
 // The main window while a user is signed in: the coloured menu of recognitions and unlinked
 // scripts on the left, one of three pages on the right, and the state lines of the configuration
@@ -109,7 +97,7 @@ public:
 
   void SetClock(TConfigurationFormClock aClock);
   // Folder of the manual and of the updater; the program's folder unless set.
-  void SetProgramFolder(const QString& aFolder) { mProgramFolder = aFolder; }
+  void SetProgramFolder(const QString& aFolder);
   // Branding values shown on the form; the values in force unless set.
   void SetBranding(const TBrandingValues& aBranding);
 
@@ -220,16 +208,12 @@ private:
   static QString Ask(const TGetStringEvent& aEvent);
 
   void BuildControls();
-  void BuildGeneralInformationPage();
-  void BuildReplicatorPage();
-  void BuildCallFieldScriptPage();
+  void BuildPages();
+  void BindPages();
   void BuildStateBar();
   TKeyPressPanel* NewMenuEntry(QWidget* aParent);
-  TKeyPressPanel* NewLinkAction(QWidget* aParent, bool aInMenu);
   void PaintMenuEntry(TKeyPressPanel* aPanel, QPainter& aCanvas);
-  void PaintLinkAction(TKeyPressPanel* aPanel, QPainter& aCanvas, bool aInMenu);
   void PaintRenameAction(TKeyPressPanel* aPanel, QPainter& aCanvas);
-  void SetActionCaption(TKeyPressPanel* aAction, const QString& aCaption);
   void ClearMenuEntries();
   void UpdateTabOrder();
   const TBrandingValues& Branding() const;
@@ -239,11 +223,6 @@ private:
   void ShowGeneralInformationPage();
   void ShowReplicatorPage();
   void ShowCallFieldScriptPage();
-  void ShowReplicatorDetails();
-  void ShowClientNotification(const TCorvanti2014CommunicationNotificationTemplateRecord& aTemplate);
-  void ShowReplicatorScripts(const TReplicatorInfoRecord& aRecord);
-  void ShowSynchronizationInfo(const TReplicatorInfoRecord& aRecord);
-  void ShowVersionState();
   void ShowVESKState();
   void ShowBrandingImages();
   void UpdateMenuSelection();
@@ -251,18 +230,10 @@ private:
   // Handlers of the controls.
   void MenuEntryClick(TKeyPressPanel* aPanel);
   void ActionClick(TKeyPressPanel* aPanel);
-  // The "Test" links: raise OnTestScript with the script as the list holds it now.
-  void TestScriptClick(const QString& aReplicatorId, int aScriptIndex);
   void ActionOpenManualClick();
   void ActionVisitWebsiteClick();
-  void Button_ReplicatorEnableClick();
-  void Button_ReplicatorSynchronizeNowClick();
-  void BitBtn_ReplicatorDeleteClick();
-  void Button_ScriptEnableClick();
-  void BitBtn_CallFieldScriptDeleteClick();
   void Button_PellamResetClick();
   void Button_VESKStartClick();
-  void ComboBox_GeneralInformationLanguageChange(int aIndex);
 
   bool ShellOpen(const QString& aTarget);
 
@@ -300,58 +271,11 @@ private:
 
   // Pages.
   QLabel* Label_TabHeader = nullptr;
-  QStackedWidget* PageControl = nullptr;
-  QWidget* TabSheet_GeneralInformation = nullptr;
-  QWidget* TabSheet_Replicator = nullptr;
-  QWidget* TabSheet_CallFieldScript = nullptr;
-
-  // General information page.
-  QLabel* Label_GeneralInformationCompany = nullptr;
-  QLabel* Label_GeneralInformationCompanyName = nullptr;
-  QLabel* Label_Product = nullptr;
-  QComboBox* ComboBox_GeneralInformationLanguage = nullptr;
-  QLabel* Label_GeneralInformationApplication = nullptr;
-  QLabel* Label_GeneralInformationVersionState = nullptr;
-  TKeyPressPanel* mActionUpdate = nullptr;
-  QLabel* Image_GeneralInformationApplication = nullptr;
-  QLabel* Image_GeneralInformationApplication_Tarnix = nullptr;
-  QLabel* Image_GeneralInformationApplication_Qobalt = nullptr;
-  QLabel* Image_GeneralInformationApplication_Mirrane = nullptr;
-
-  // Recognition page.
-  QLabel* Label_ReplicatorSourceInfoHeader = nullptr;
-  QLabel* Label_ReplicatorSourceInfo = nullptr;
-  QLabel* Label_ReplicatorSourceInfoCannotModify = nullptr;
-  TKeyPressPanel* mActionReplicatorSourceInfo = nullptr;
-  QLabel* Label_ReplicatorLocationInfoHeader = nullptr;
-  QLabel* Label_ReplicatorAreaCode = nullptr;
-  QLabel* Label_ReplicatorAreaCodeValue = nullptr;
-  QLabel* Label_ReplicatorCountryCode = nullptr;
-  QLabel* Label_ReplicatorCountryCodeValue = nullptr;
-  TKeyPressPanel* mActionReplicatorLocationInfo = nullptr;
-  QLabel* Label_ReplicatorClientNotificationHeader = nullptr;
-  QTextEdit* RichEdit_ReplicatorClientNotification = nullptr;
-  TKeyPressPanel* mActionReplicatorClientNotification = nullptr;
-  QLabel* Label_ReplicatorScriptsHeader = nullptr;
-  QWidget* Panel_ReplicatorScripts = nullptr;
-  TKeyPressPanel* mActionReplicatorScriptsInfo = nullptr;
-  QLabel* Label_ReplicatorSynchronizationHeader = nullptr;
-  QLabel* Label_ReplicatorSynchronizationRecordsFound = nullptr;
-  QLabel* Label_ReplicatorNextSynchronization = nullptr;
-  QLabel* Label_ReplicatorFailReason = nullptr;
-  TKeyPressPanel* mActionReplicatorSynchronizationInfo = nullptr;
-  QPushButton* Button_ReplicatorSynchronizeNow = nullptr;
-  QPushButton* Button_ReplicatorEnable = nullptr;
-  QPushButton* BitBtn_ReplicatorDelete = nullptr;
   TKeyPressPanel* mActionReplicatorRename = nullptr;
-
-  // Unlinked script page.
-  QLabel* Label_CallFieldScriptHeader = nullptr;
-  QPlainTextEdit* Memo_CallFieldScriptSettings = nullptr;
-  TKeyPressPanel* mActionCallFieldScriptInfo = nullptr;
-  TKeyPressPanel* mActionCallFieldScriptTest = nullptr;
-  QPushButton* Button_ScriptEnable = nullptr;
-  QPushButton* BitBtn_CallFieldScriptDelete = nullptr;
+  QStackedWidget* PageControl = nullptr;
+  TGeneralInformationTabSheet* TabSheet_GeneralInformation = nullptr;
+  TReplicatorTabSheet* TabSheet_Replicator = nullptr;
+  TCallFieldScriptTabSheet* TabSheet_CallFieldScript = nullptr;
 
   // State lines.
   QWidget* Panel_State = nullptr;
