@@ -22,6 +22,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -356,6 +357,65 @@ TEST_F(ConfigurationFormTest, DeletingAnUnlinkedScriptSendsTheHolderWithoutIt)
   ASSERT_EQ(1, mFixture.mLastSetRecord.Scripts.size());
   EXPECT_EQ(QStringLiteral("Find CRM"), mFixture.mLastSetRecord.Scripts.at(0).Name);
 }
+
+struct THiddenPageCase
+{
+  const char* SelectId;
+  int SelectIndex;
+  std::vector<const char*> Controls; // of the page that is not shown
+};
+
+// Failure messages show the case instead of its bytes.
+void PrintTo(const THiddenPageCase& aCase, std::ostream* aStream)
+{
+  *aStream << "selected " << aCase.SelectId << " at " << aCase.SelectIndex;
+}
+
+class HiddenPageTest : public ConfigurationFormTest, public ::testing::WithParamInterface<THiddenPageCase>
+{
+};
+
+// A page acts only on what it shows: the recognition page's buttons never take the holder of the
+// unlinked scripts for a recognition (deleting it would delete every unlinked script), and the
+// script page's buttons do nothing while a recognition is shown.
+TEST_P(HiddenPageTest, ControlsOfThePageNotShownRaiseNothing)
+{
+  LoadList();
+  Form().RepaintReplicators();
+  Form().show();
+  Form().SelectReplicator(QStringLiteral("id-crm"), -1);
+  Form().SelectReplicator(QString::fromUtf8(GetParam().SelectId), GetParam().SelectIndex);
+  Form().OnTestScript([this](const TCorvanti2014CommunicationReplicatorScriptRecord& aScript) {
+    mFixture.mJournal << QStringLiteral("TestScript(%1)").arg(aScript.Name);
+  });
+  for (const char* name : GetParam().Controls) {
+    // Should a confirmation open after all, it is answered Yes so that the event shows in the journal.
+    QTimer::singleShot(0, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        box->button(QMessageBox::Yes)->click();
+    });
+    if (auto* button = Form().findChild<QPushButton*>(QLatin1String(name)))
+      button->click();
+    else
+      Child<TKeyPressPanel>(name)->Click();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(QStringList(), mFixture.mJournal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenPageTest,
+    ::testing::Values(THiddenPageCase{"DefaultScripts",
+                                      0,
+                                      {"Button_ReplicatorSynchronizeNow", "Button_ReplicatorEnable",
+                                       "BitBtn_ReplicatorDelete", "mActionReplicatorSourceInfo",
+                                       "mActionReplicatorLocationInfo", "mActionReplicatorClientNotification",
+                                       "mActionReplicatorScriptsInfo",
+                                       "mActionReplicatorSynchronizationInfo"}},
+                      THiddenPageCase{"id-crm",
+                                      -1,
+                                      {"Button_ScriptEnable", "BitBtn_CallFieldScriptDelete",
+                                       "mActionCallFieldScriptInfo", "mActionCallFieldScriptTest"}}));
 
 TEST_F(ConfigurationFormTest, SignOutPostsTheSignOutEventToTheHandler)
 {
