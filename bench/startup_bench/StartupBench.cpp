@@ -5,6 +5,7 @@
 #include "VendorServerHarness.h"
 
 #include "platform/RecognitionToolSettings.h"
+#include "platform/linux/FileRegistryStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,7 +152,9 @@ int main(int argc, char** argv)
   qputenv("CORVANTI_INSTANCE_NAME", QByteArray("corvanti-startup-bench-") + QByteArray::number(getpid()));
   // Remembered credentials, so that the program signs in by itself.
   qputenv("CORVANTI_REGISTRY_DIR", base.filePath(QStringLiteral("registry")).toLocal8Bit());
-  TRecognitionToolSettings().SaveCredentials(true, harness.Username(), harness.Password());
+  TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+                           std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine))
+      .SaveCredentials(true, harness.Username(), harness.Password());
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

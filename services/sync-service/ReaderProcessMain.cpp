@@ -5,7 +5,7 @@
 #include "UserRights.h"
 
 #include "communication/CommunicationJsonReader.h"
-#include "platform/RegistryStore.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "json/JsonParser.h"
 
 #include <QByteArray>
@@ -105,7 +105,7 @@ int ReadInfo(ReaderFrames::TWriter& aWriter, const TJsonValue& aRequest)
 
 int ReadHiveValue(ReaderFrames::TWriter& aWriter, const TJsonValue& aRequest)
 {
-  const TRegistryStore hive(aRequest.StringMember(u"Path"), true, TRegistryAccess::eReadOnly);
+  const TFileRegistryStore hive(aRequest.StringMember(u"Path"), true, TRegistryAccess::eReadOnly);
   QString value;
   const QString error = hive.ReadString(aRequest.StringMember(u"Key"), aRequest.StringMember(u"Name"), value);
   aWriter.Begin(ReaderFrames::Value);

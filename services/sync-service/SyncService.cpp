@@ -9,9 +9,9 @@
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/WebapiClient2018.h"
 #include "platform/DataProtection.h"
-#include "platform/RegistryStore.h"
 #include "platform/StorageEntropy.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
@@ -166,7 +166,7 @@ void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
   // The hive is the user's: it is read with his rights, not the service's.
   QString stored;
   const QString readError = TReaderProcess::ReadHiveString(
-      ReaderLaunch(*uid), TRegistryStore::UserHivePath(*uid),
+      ReaderLaunch(*uid), TFileRegistryStore::UserHivePath(*uid),
       QStringLiteral("Software\\") + product + QStringLiteral("\\Recognition Configuration Tool"),
       QStringLiteral("ExtraPass"), stored);
   const QString guid =

@@ -150,7 +150,9 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mSecondsUntilRequestReplicatorList = -1;
   mSecondsUntilRequestReplicatorProgress = -1;
   // 15
-  mToolSettings = std::make_unique<TRecognitionToolSettings>(branding.Product, branding.ProductHeader);
+  mToolSettings = std::make_unique<TRecognitionToolSettings>(mSettings.Platform.UserRegistry,
+                                                             mSettings.Platform.MachineRegistry,
+                                                             branding.Product, branding.ProductHeader);
   mInstalledProgramVersion = mToolSettings->ReadInstalledVersion();
   mPellamAsyncErrorCounter = 0;
   mPellamState = ePellamStateNeverOk;

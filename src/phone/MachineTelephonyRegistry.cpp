@@ -1,6 +1,6 @@
 #include "phone/MachineTelephonyRegistry.h"
 
-#include "platform/RegistryStore.h"
+#include "platform/linux/FileRegistryStore.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ TTelephonyRegistryReader MachineTelephonyRegistryReader()
   // Every read opens the hive file again, so a location changed while the program runs is seen
   // the next time the defaults are read.
   const auto store =
-      std::make_shared<TRegistryStore>(TRegistryHive::eLocalMachine, TRegistryAccess::eReadOnly);
+      std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine, TRegistryAccess::eReadOnly);
   TTelephonyRegistryReader reader;
   reader.ReadInteger = [store](const QString& aKey, const QString& aName) -> std::optional<qint64> {
     quint32 value = 0;

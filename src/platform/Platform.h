@@ -4,6 +4,7 @@
 
 class TDesktopAutomation;
 class TProcessLauncher;
+class TRegistryStore;
 class TServiceControl;
 class TSystemIdentity;
 
@@ -15,6 +16,9 @@ struct TPlatform
   std::shared_ptr<TDesktopAutomation> DesktopAutomation;
   std::shared_ptr<TServiceControl> ServiceControl;
   std::shared_ptr<TSystemIdentity> SystemIdentity;
+  // The registry hives of the user and of the machine.
+  std::shared_ptr<TRegistryStore> UserRegistry;
+  std::shared_ptr<TRegistryStore> MachineRegistry;
 };
 
 // Fills each service left empty with this system's backend, set up from the environment as it is

@@ -3,8 +3,11 @@
 #include "platform/DataProtection.h"
 #include "platform/StorageEntropy.h"
 
-TRecognitionToolSettings::TRecognitionToolSettings(QString aProduct, QString aProductHeader)
-    : mProduct(std::move(aProduct)), mProductHeader(std::move(aProductHeader))
+TRecognitionToolSettings::TRecognitionToolSettings(std::shared_ptr<TRegistryStore> aUserHive,
+                                                   std::shared_ptr<TRegistryStore> aMachineHive,
+                                                   QString aProduct, QString aProductHeader)
+    : mUserHive(std::move(aUserHive)), mMachineHive(std::move(aMachineHive)), mProduct(std::move(aProduct)),
+      mProductHeader(std::move(aProductHeader))
 {
 }
 
@@ -27,7 +30,7 @@ QString TRecognitionToolSettings::AutostartValueName() const
 void TRecognitionToolSettings::LoadCredentials(bool& aRememberMe, QString& aUsername,
                                                QString& aPassword) const
 {
-  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  const TRegistryStore& store = *mUserHive;
   if (!store.KeyExists(SettingsKey())) {
     aRememberMe = false;
     aUsername.clear();
@@ -51,7 +54,7 @@ void TRecognitionToolSettings::LoadCredentials(bool& aRememberMe, QString& aUser
 void TRecognitionToolSettings::SaveCredentials(bool aRememberMe, const QString& aUsername,
                                                const QString& aPassword) const
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   if (!store.WriteDword(SettingsKey(), QStringLiteral("RememberMe"), aRememberMe ? 1 : 0).isEmpty())
     return;
   if (!store.WriteString(SettingsKey(), QStringLiteral("Username"), aUsername).isEmpty())
@@ -65,7 +68,7 @@ void TRecognitionToolSettings::SaveCredentials(bool aRememberMe, const QString& 
 
 bool TRecognitionToolSettings::ClearStoredCredentials() const
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   if (!store.KeyExists(SettingsKey()))
     return false;
   // A value that is not there is already cleared; one missing value must not keep the others
@@ -80,7 +83,7 @@ bool TRecognitionToolSettings::ClearStoredCredentials() const
 
 bool TRecognitionToolSettings::LoadLanguageId(quint32& aLanguageId) const
 {
-  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  const TRegistryStore& store = *mUserHive;
   quint32 languageId = 0;
   if (!store.ReadDword(SettingsKey(), QStringLiteral("LanguageId"), languageId).isEmpty())
     return false;
@@ -90,13 +93,13 @@ bool TRecognitionToolSettings::LoadLanguageId(quint32& aLanguageId) const
 
 void TRecognitionToolSettings::SaveLanguageId(quint32 aLanguageId) const
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   static_cast<void>(store.WriteDword(SettingsKey(), QStringLiteral("LanguageId"), aLanguageId));
 }
 
 QString TRecognitionToolSettings::LoadSessionCookie() const
 {
-  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  const TRegistryStore& store = *mUserHive;
   QString stored;
   if (!store.ReadString(SettingsKey(), QStringLiteral("SessionCookie"), stored).isEmpty())
     return QString();
@@ -105,7 +108,7 @@ QString TRecognitionToolSettings::LoadSessionCookie() const
 
 void TRecognitionToolSettings::SaveSessionCookie(const QString& aSessionCookie) const
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   static_cast<void>(store.WriteString(
       SettingsKey(), QStringLiteral("SessionCookie"),
       TDataProtection::ProtectText(aSessionCookie, TProtectionScope::eUser, StorageEntropy())));
@@ -113,7 +116,7 @@ void TRecognitionToolSettings::SaveSessionCookie(const QString& aSessionCookie) 
 
 void TRecognitionToolSettings::SaveExtraPass(const QString& aExtraPass) const
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   static_cast<void>(store.WriteString(
       SettingsKey(), QStringLiteral("ExtraPass"),
       TDataProtection::ProtectText(aExtraPass, TProtectionScope::eMachine, StorageEntropy())));
@@ -121,7 +124,7 @@ void TRecognitionToolSettings::SaveExtraPass(const QString& aExtraPass) const
 
 void TRecognitionToolSettings::LoadTestScriptValues(TTestScriptValues& aValues) const
 {
-  const TRegistryStore store(TRegistryHive::eCurrentUser, TRegistryAccess::eReadOnly);
+  const TRegistryStore& store = *mUserHive;
   const QString key = SettingsKey() + QLatin1Char('\\') + TestScriptValuesSubkey();
   if (!store.KeyExists(key))
     return;
@@ -140,7 +143,7 @@ void TRecognitionToolSettings::LoadTestScriptValues(TTestScriptValues& aValues) 
 
 void TRecognitionToolSettings::SaveTestScriptValues(const TTestScriptValues& aValues) const
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   const QString key = SettingsKey() + QLatin1Char('\\') + TestScriptValuesSubkey();
   const std::pair<QString, const QString*> values[] = {
       {QStringLiteral("Number"), &aValues.Number}, {QStringLiteral("NumberName"), &aValues.NumberName},
@@ -153,7 +156,7 @@ void TRecognitionToolSettings::SaveTestScriptValues(const TTestScriptValues& aVa
 
 QString TRecognitionToolSettings::SetOutlookExporterAutostart(const QString& aExecutablePath) const
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   if (!aExecutablePath.isEmpty()) {
     // Asked after every list of recognitions; the hive is rewritten only when something changes.
     QString stored;
@@ -168,7 +171,7 @@ QString TRecognitionToolSettings::SetOutlookExporterAutostart(const QString& aEx
 
 QString TRecognitionToolSettings::WriteInstalledVersion(const QString& aVersion) const
 {
-  TRegistryStore store(TRegistryHive::eLocalMachine);
+  TRegistryStore& store = *mMachineHive;
   if (aVersion.isEmpty())
     return store.KeyExists(UninstallKey()) ? store.DeleteKey(UninstallKey()) : QString();
   QString error = store.WriteString(UninstallKey(), QStringLiteral("DisplayName"),
@@ -180,7 +183,7 @@ QString TRecognitionToolSettings::WriteInstalledVersion(const QString& aVersion)
 
 QString TRecognitionToolSettings::ReadInstalledVersion() const
 {
-  const TRegistryStore store(TRegistryHive::eLocalMachine, TRegistryAccess::eReadOnly);
+  const TRegistryStore& store = *mMachineHive;
   QString version;
   if (!store.ReadString(UninstallKey(), QStringLiteral("DisplayVersion"), version).isEmpty())
     return QString();

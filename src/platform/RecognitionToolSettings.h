@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The six call-field values used to test scripts, as kept under "TestScriptValues".
 struct TTestScriptValues
 {
@@ -31,8 +33,11 @@ struct TTestScriptValues
 class TRecognitionToolSettings
 {
 public:
-  explicit TRecognitionToolSettings(QString aProduct = QStringLiteral("Corvanti"),
-                                    QString aProductHeader = QStringLiteral("Corvanti"));
+  // aUserHive holds the settings and the autostart value, aMachineHive the installation entry.
+  TRecognitionToolSettings(std::shared_ptr<TRegistryStore> aUserHive,
+                           std::shared_ptr<TRegistryStore> aMachineHive,
+                           QString aProduct = QStringLiteral("Corvanti"),
+                           QString aProductHeader = QStringLiteral("Corvanti"));
 
   QString SettingsKey() const;
   static QString TestScriptValuesSubkey() { return QStringLiteral("TestScriptValues"); }
@@ -68,6 +73,8 @@ public:
   QString WriteInstalledVersion(const QString& aVersion) const;
 
 private:
+  std::shared_ptr<TRegistryStore> mUserHive;
+  std::shared_ptr<TRegistryStore> mMachineHive;
   QString mProduct;
   QString mProductHeader;
 };

@@ -3,34 +3,22 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 enum class TRegistryHive { eCurrentUser, eLocalMachine };
 enum class TRegistryAccess { eReadWrite, eReadOnly };
 
-// The registry of the tool: one file per hive holding keys ("Software\Corvanti\...") with typed
-// values (string, DWORD). Key paths and value names compare without regard to letter case, as
-// the tool's users know them from Windows. Every call reads the file again, so two processes
-// sharing a hive see each other's writes; writers take an advisory lock and replace the file
-// atomically (temp file, fsync, rename), so a crash never leaves a half-written hive behind.
-// A hive file that cannot be parsed reads as empty; before it is replaced it is kept as
-// "<hive>.bad" so nobody's settings are lost without a trace.
+// The registry of the tool: a hive of keys ("Software\Corvanti\...") with typed values (string,
+// DWORD). Key paths and value names compare without regard to letter case, as the tool's users
+// know them from Windows. Where the hive is kept is the backend's business; what the operations
+// mean is fixed here, so every backend answers alike.
 //
 // Errors are texts (empty on success); nothing throws.
 class TRegistryStore
 {
 public:
-  // The hive file of the current user (CORVANTI_REGISTRY_DIR, else $XDG_CONFIG_HOME/corvanti)
-  // or of the machine (CORVANTI_REGISTRY_DIR, else /etc/corvanti).
-  explicit TRegistryStore(TRegistryHive aHive, TRegistryAccess aAccess = TRegistryAccess::eReadWrite);
-  // A hive in a given file; aOwnerOnly makes the file mode 0600 (user hives).
-  TRegistryStore(const QString& aFilePath, bool aOwnerOnly, TRegistryAccess aAccess);
-
-  static QString HivePath(TRegistryHive aHive);
-  // The user hive of another local account (used by the service that reads a user's values).
-  static QString UserHivePath(quint32 aUid);
-
-  const QString& FilePath() const { return mFilePath; }
+  virtual ~TRegistryStore() = default;
 
   bool KeyExists(const QString& aKey) const;
   bool ValueExists(const QString& aKey, const QString& aName) const;
@@ -62,19 +50,15 @@ public:
     QString Path;
     std::vector<TValue> Values;
   };
-  struct THiveContent
-  {
-    std::vector<TKey> Keys;
-    bool Damaged = false; // the file exists but could not be parsed
-  };
+  using TChange = std::function<QString(std::vector<TKey>& aKeys)>;
 
-private:
-  THiveContent Load(QString* aError) const;
-  [[nodiscard]] QString Save(const THiveContent& aContent) const;
-  // Runs a read-modify-write under the hive's lock.
-  template <typename TChange> [[nodiscard]] QString Modify(TChange aChange);
+  // "\Software\Corvanti\" and "Software\\Corvanti" name the same key: the path without empty parts.
+  static QString NormalizeKey(const QString& aKey);
 
-  QString mFilePath;
-  bool mOwnerOnly = false;
-  TRegistryAccess mAccess = TRegistryAccess::eReadWrite;
+protected:
+  // Every key of the hive as it is now; aError (when given) gets why it could not be read.
+  virtual std::vector<TKey> Load(QString* aError) const = 0;
+  // Runs aChange on the hive's keys as one step: its error text keeps the hive as it was,
+  // success makes the change last. An error text of the backend when it cannot.
+  [[nodiscard]] virtual QString Modify(const TChange& aChange) = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "app/SingleInstance.h"
 #include "platform/RecognitionToolSettings.h"
+#include "platform/linux/FileRegistryStore.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,9 @@ TEST_F(ProgramInstanceTest, ASecondStartDuringTheAutomaticSignInHandsOver)
   // server that takes the connection and never answers, so the first one stays in its sign-in.
   for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR"})
     qputenv(variable, QFile::encodeName(mFolder.path()));
-  TRecognitionToolSettings().SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("pw"));
+  TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+                           std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine))
+      .SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("pw"));
   for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR"})
     qunsetenv(variable);
   QTcpServer silent;

@@ -8,6 +8,7 @@
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/test/MemoryRegistryStore.h"
 #include "wizard/WizardStepFrame.h"
 #include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
 
@@ -20,14 +21,14 @@ namespace {
 
 const QString UnreachableSigninUrl = QStringLiteral("https://127.0.0.1:1/signin/api/");
 
-QString StoredAutostart()
+QString StoredAutostart(const TCorvantiConfiguration2014& aApplication)
 {
-  const TRecognitionToolSettings settings;
+  const TRecognitionToolSettings settings(aApplication.Platform().UserRegistry,
+                                          aApplication.Platform().MachineRegistry);
   QString value;
   // No autostart value reads as empty, which is what the tests compare with.
-  static_cast<void>(
-      TRegistryStore(TRegistryHive::eCurrentUser)
-          .ReadString(TRecognitionToolSettings::RunKey(), settings.AutostartValueName(), value));
+  static_cast<void>(aApplication.Platform().UserRegistry->ReadString(TRecognitionToolSettings::RunKey(),
+                                                                     settings.AutostartValueName(), value));
   return value;
 }
 
@@ -35,12 +36,16 @@ QString StoredAutostart()
 
 TEST_F(ApplicationTest, ClearStoredCredentialsFromTheMenuClearsEveryValueEvenWithOneMissing)
 {
-  const TRecognitionToolSettings settings;
+  TPlatform platform;
+  const auto hive = std::make_shared<TMemoryRegistryStore>();
+  platform.UserRegistry = hive;
+  platform.MachineRegistry = std::make_shared<TMemoryRegistryStore>();
+  const TRecognitionToolSettings settings(platform.UserRegistry, platform.MachineRegistry);
   settings.SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("secret"));
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *hive;
   ASSERT_EQ(store.DeleteValue(settings.SettingsKey(), QStringLiteral("Username")), QString());
 
-  auto& application = NewApplication({}, UnreachableSigninUrl);
+  auto& application = NewApplication({}, UnreachableSigninUrl, platform);
   application.Start();
   auto& login = application.LoginForm();
   ASSERT_TRUE(login.isVisible());
@@ -142,7 +147,7 @@ TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerEx
   ASSERT_EQ(created.CreatorComputerName, application.Platform().SystemIdentity->ComputerName());
   QList<qint64> running = mProcesses.Running(mExporter);
   EXPECT_EQ(running.size(), 1);
-  EXPECT_EQ(StoredAutostart(), QDir::toNativeSeparators(mExporter));
+  EXPECT_EQ(StoredAutostart(application), QDir::toNativeSeparators(mExporter));
 
   // The rule runs again after every list, create and delete; the one copy stays the one copy.
   application.RequestReplicatorList();
@@ -154,7 +159,7 @@ TEST_F(OutlookExporterTest, RunsOneCopyWhileAnOutlookRecognitionOfThisComputerEx
   application.DeleteIntegration(created.ReplicatorId);
   ASSERT_EQ(application.ReplicatorCount(), 1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return mProcesses.Running(mExporter).isEmpty(); }, 10000));
-  EXPECT_EQ(StoredAutostart(), QString());
+  EXPECT_EQ(StoredAutostart(application), QString());
   for (const QString& line : mRemoteLogs)
     EXPECT_FALSE(line.startsWith(QStringLiteral("OutlookExporter: "))) << line.toStdString();
 }
@@ -177,22 +182,21 @@ TEST_F(OutlookExporterTest, ConfiguringAnOutlookSourceInTheWizardStartsTheExport
   EXPECT_EQ(eCorvanti2014ConfigurationStepDatasourceSettings,
             application.WizardForm().VisibleFrame()->StepType());
   EXPECT_TRUE(QTest::qWaitFor([&] { return mProcesses.Running(mExporter).size() == 1; }, 10000));
-  EXPECT_EQ(StoredAutostart(), QString());
+  EXPECT_EQ(StoredAutostart(application), QString());
 }
 
 TEST_F(OutlookExporterTest, FailuresToStartOrRegisterAreLogged)
 {
   const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
-  auto& application = NewApplication();
+  TPlatform platform;
+  const auto hive = std::make_shared<TMemoryRegistryStore>();
+  platform.UserRegistry = hive;
+  auto& application = NewApplication({}, {}, platform);
   application.Start();
   SignInInteractively(user);
   // An exporter that cannot be run, and a settings store that cannot be written.
   ASSERT_TRUE(QFile::setPermissions(mExporter, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-  const QString blocker = QDir(mFolder->path()).filePath(QStringLiteral("not-a-folder"));
-  QFile file(blocker);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
-  qputenv("CORVANTI_REGISTRY_DIR", QFile::encodeName(blocker + QStringLiteral("/registry")));
+  hive->SetRefusesWrites(true);
 
   application.CreateIntegration(Recognition(QStringLiteral("Mail"), QStringLiteral("outlook exporter")));
   ASSERT_EQ(application.ReplicatorCount(), 1);

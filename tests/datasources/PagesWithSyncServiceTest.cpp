@@ -12,6 +12,7 @@
 #include "datasources/CorvantiConfiguration2014DatasourcePool.h"
 #include "datasources/connectors/WizardStepDataSourceSettingsOdbcFrame.h"
 #include "platform/RecognitionToolSettings.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
@@ -88,7 +89,9 @@ public:
     qputenv("CORVANTI_SIGNIN_URL", (gWorld->Vendor->Url() + QStringLiteral("signin/api/")).toLatin1());
 
     const QString extraPass = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-    TRecognitionToolSettings(Product).SaveExtraPass(extraPass);
+    TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+                             std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine), Product)
+        .SaveExtraPass(extraPass);
     gWorld->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
     gWorld->Services = std::make_unique<TSystemServiceControl>();
     gWorld->Endpoint = std::make_unique<TPipeClientServer>(ToolPipe);

@@ -1,6 +1,6 @@
 // The telephony defaults read from a real machine hive of the registry layer.
 #include "phone/MachineTelephonyRegistry.h"
-#include "platform/RegistryStore.h"
+#include "platform/linux/FileRegistryStore.h"
 
 #include "QtPrinters.h"
 
@@ -29,7 +29,7 @@ protected:
 
 TEST_F(TelephonyRegistry, CurrentLocationGivesCountryAndAreaCode)
 {
-  TRegistryStore machine(TRegistryHive::eLocalMachine);
+  TFileRegistryStore machine(TRegistryHive::eLocalMachine);
   ASSERT_EQ(machine.WriteDword(kLocations, "CurrentID", 3), "");
   ASSERT_EQ(machine.WriteDword(kLocations + "\\Location3", "Country", 31), "");
   ASSERT_EQ(machine.WriteString(kLocations + "\\Location3", "AreaCode", "020"), "");
@@ -50,7 +50,7 @@ TEST_F(TelephonyRegistry, WithoutLocationsTheRegionDecides)
   EXPECT_EQ(TNumberModule::WizardDefaultAreaCode(reader), "");
 
   // A "CurrentID" of the wrong type counts as missing.
-  TRegistryStore machine(TRegistryHive::eLocalMachine);
+  TFileRegistryStore machine(TRegistryHive::eLocalMachine);
   ASSERT_EQ(machine.WriteString(kLocations, "CurrentID", "3"), "");
   EXPECT_EQ(TNumberModule::ReadDefaults(reader, 94).CountryCode, "49");
 }

@@ -2,8 +2,8 @@
 
 #include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
-#include "platform/RegistryStore.h"
 #include "platform/StorageEntropy.h"
+#include "platform/test/MemoryRegistryStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,24 +16,20 @@ class RecognitionToolSettingsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    qputenv("CORVANTI_REGISTRY_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("registry"))));
     qputenv("CORVANTI_KEY_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("keys"))));
   }
-  void TearDown() override
-  {
-    qunsetenv("CORVANTI_REGISTRY_DIR");
-    qunsetenv("CORVANTI_KEY_DIR");
-  }
+  void TearDown() override { qunsetenv("CORVANTI_KEY_DIR"); }
   QString Stored(const QString& aName) const
   {
     QString value;
     // A value that is not there reads as empty, which is what the tests compare with.
-    static_cast<void>(
-        TRegistryStore(TRegistryHive::eCurrentUser).ReadString(mSettings.SettingsKey(), aName, value));
+    static_cast<void>(mUserHive->ReadString(mSettings.SettingsKey(), aName, value));
     return value;
   }
   QTemporaryDir mFolder;
-  TRecognitionToolSettings mSettings;
+  std::shared_ptr<TMemoryRegistryStore> mUserHive = std::make_shared<TMemoryRegistryStore>();
+  std::shared_ptr<TMemoryRegistryStore> mMachineHive = std::make_shared<TMemoryRegistryStore>();
+  TRecognitionToolSettings mSettings{mUserHive, mMachineHive};
 };
 
 TEST_F(RecognitionToolSettingsTest, FirstStartLoadsEmptyCredentials)
@@ -75,7 +71,7 @@ TEST_F(RecognitionToolSettingsTest, CredentialsRoundTripWithTheProtectedPassword
 
 TEST_F(RecognitionToolSettingsTest, RememberMeOfTheWrongTypeLoadsNothing)
 {
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   ASSERT_EQ(store.WriteString(mSettings.SettingsKey(), QStringLiteral("RememberMe"), QStringLiteral("1")),
             QString());
   ASSERT_EQ(store.WriteString(mSettings.SettingsKey(), QStringLiteral("Username"), QStringLiteral("stored")),
@@ -94,7 +90,7 @@ TEST_F(RecognitionToolSettingsTest, ClearingStoredCredentials)
   mSettings.SaveCredentials(true, QStringLiteral("ann"), QStringLiteral("pw"));
   mSettings.SaveLanguageId(1043);
   EXPECT_TRUE(mSettings.ClearStoredCredentials());
-  const TRegistryStore store(TRegistryHive::eCurrentUser);
+  const TRegistryStore& store = *mUserHive;
   for (const char* name : {"RememberMe", "Username", "Password"})
     EXPECT_FALSE(store.ValueExists(mSettings.SettingsKey(), QString::fromLatin1(name))) << name;
   quint32 language = 0;
@@ -111,7 +107,7 @@ class ClearingWithAMissingValueTest : public RecognitionToolSettingsTest,
 TEST_P(ClearingWithAMissingValueTest, ClearsTheOthers)
 {
   mSettings.SaveCredentials(true, QStringLiteral("ann"), QStringLiteral("pw"));
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   ASSERT_EQ(store.DeleteValue(mSettings.SettingsKey(), QString::fromLatin1(GetParam())), QString());
 
   EXPECT_TRUE(mSettings.ClearStoredCredentials());
@@ -141,7 +137,7 @@ TEST_F(RecognitionToolSettingsTest, CookieExtraPassAndTestValues)
   values.Number = QStringLiteral("+31201234567");
   values.DeviceName = QStringLiteral("Desk");
   mSettings.SaveTestScriptValues(values);
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   const QString subkey = mSettings.SettingsKey() + QStringLiteral("\\TestScriptValues");
   ASSERT_EQ(store.DeleteValue(subkey, QStringLiteral("DDI")), QString());
   TTestScriptValues loaded;
@@ -154,12 +150,13 @@ TEST_F(RecognitionToolSettingsTest, CookieExtraPassAndTestValues)
 
 TEST_F(RecognitionToolSettingsTest, AutostartValueAndInstalledVersion)
 {
-  const TRecognitionToolSettings branded(QStringLiteral("Acme"), QStringLiteral("Acme Connect"));
+  const TRecognitionToolSettings branded(mUserHive, mMachineHive, QStringLiteral("Acme"),
+                                         QStringLiteral("Acme Connect"));
   EXPECT_EQ(branded.SettingsKey(), QStringLiteral("Software\\Acme\\Recognition Configuration Tool"));
   EXPECT_EQ(branded.SetOutlookExporterAutostart(QString()), QString()); // nothing to delete
   EXPECT_EQ(branded.SetOutlookExporterAutostart(QStringLiteral("/opt/corvanti/OutlookExporter.exe")),
             QString());
-  TRegistryStore store(TRegistryHive::eCurrentUser);
+  TRegistryStore& store = *mUserHive;
   QString value;
   EXPECT_EQ(store.ReadString(QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run"),
                              QStringLiteral("Acme Connect Outlook Exporter"), value),
@@ -169,7 +166,7 @@ TEST_F(RecognitionToolSettingsTest, AutostartValueAndInstalledVersion)
   EXPECT_FALSE(
       store.ValueExists(TRecognitionToolSettings::RunKey(), QStringLiteral("Acme Connect Outlook Exporter")));
 
-  TRegistryStore machine(TRegistryHive::eLocalMachine);
+  TRegistryStore& machine = *mMachineHive;
   ASSERT_EQ(machine.WriteString(TRecognitionToolSettings::UninstallKey(), QStringLiteral("DisplayVersion"),
                                 QStringLiteral("5.2.1")),
             QString());

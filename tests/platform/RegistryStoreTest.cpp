@@ -1,17 +1,20 @@
 #include "KilledWriter.h"
 #include "QtPrinters.h"
 
-#include "platform/RegistryStore.h"
+#include "platform/linux/FileRegistryStore.h"
+#include "platform/test/MemoryRegistryStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -29,7 +32,7 @@ protected:
 
 TEST_F(RegistryStoreTest, TypedValuesKeysAndSubkeys)
 {
-  TRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
+  TFileRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
   const QString key = QStringLiteral("Software\\Corvanti\\Recognition Configuration Tool");
   EXPECT_FALSE(store.KeyExists(key));
   EXPECT_EQ(store.WriteString(key, QStringLiteral("Username"), QStringLiteral("ann@example.com")), QString());
@@ -59,20 +62,20 @@ TEST_F(RegistryStoreTest, TypedValuesKeysAndSubkeys)
   EXPECT_FALSE(store.KeyExists(key + QStringLiteral("\\Sub")));
   EXPECT_TRUE(store.KeyExists(QStringLiteral("Software")));
   // Another store object on the same file sees the same content.
-  TRegistryStore other(HivePath(), true, TRegistryAccess::eReadOnly);
+  TFileRegistryStore other(HivePath(), true, TRegistryAccess::eReadOnly);
   EXPECT_TRUE(other.KeyExists(QStringLiteral("Software")));
 }
 
 TEST_F(RegistryStoreTest, ReadOnlyRefusesWritesAndUserHiveIsPrivate)
 {
-  TRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
+  TFileRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
   ASSERT_EQ(store.WriteString(QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("x")), QString());
   struct stat status
   {
   };
   ASSERT_EQ(::stat(QFile::encodeName(HivePath()).constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
-  TRegistryStore readOnly(HivePath(), true, TRegistryAccess::eReadOnly);
+  TFileRegistryStore readOnly(HivePath(), true, TRegistryAccess::eReadOnly);
   EXPECT_FALSE(readOnly.WriteString(QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("y")).isEmpty());
   EXPECT_FALSE(readOnly.DeleteKey(QStringLiteral("A")).isEmpty());
   QString value;
@@ -87,7 +90,7 @@ TEST_F(RegistryStoreTest, DamagedHiveReadsEmptyAndIsKeptAsideBeforeTheNextWrite)
   const QByteArray damaged = "{\"Format\":\"corvanti-registry-hive\",\"Keys\":[{\"Path\":\"A\",\"Val";
   file.write(damaged);
   file.close();
-  TRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
+  TFileRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
   EXPECT_FALSE(store.KeyExists(QStringLiteral("A")));
   EXPECT_EQ(store.WriteString(QStringLiteral("B"), QStringLiteral("V"), QStringLiteral("new")), QString());
   QFile bad(HivePath() + QStringLiteral(".bad"));
@@ -103,7 +106,7 @@ TEST_F(RegistryStoreTest, DamagedHiveReadsEmptyAndIsKeptAsideBeforeTheNextWrite)
 // real reader judges what is left.
 TEST_F(RegistryStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewHiveWhole)
 {
-  TRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
+  TFileRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
   ASSERT_EQ(store.WriteString(QStringLiteral("Keep"), QStringLiteral("V"), QStringLiteral("previous")),
             QString());
   // Each generation's value is large (writes take long enough to be caught in the middle) and
@@ -116,7 +119,8 @@ TEST_F(RegistryStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewHiveWho
   // writes and between them. One write of a scratch hive beside it gives the time.
   QElapsedTimer clock;
   clock.start();
-  TRegistryStore scratch(mFolder.filePath(QStringLiteral("scratch.hive")), true, TRegistryAccess::eReadWrite);
+  TFileRegistryStore scratch(mFolder.filePath(QStringLiteral("scratch.hive")), true,
+                             TRegistryAccess::eReadWrite);
   ASSERT_EQ(scratch.WriteString(QStringLiteral("Big"), QStringLiteral("V"), payload(1)), QString());
   const int writeUs = int(clock.nsecsElapsed() / 1000);
   const quint64 seed = FaultSeed();
@@ -129,13 +133,13 @@ TEST_F(RegistryStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewHiveWho
     const int delay = delayUs(random);
     const TKilledWriterRun run =
         RunWriterUntilKilled(reached + 1, std::chrono::microseconds(delay), [&](int aGeneration) {
-          TRegistryStore writer(HivePath(), true, TRegistryAccess::eReadWrite);
+          TFileRegistryStore writer(HivePath(), true, TRegistryAccess::eReadWrite);
           if (!writer.WriteString(QStringLiteral("Big"), QStringLiteral("V"), payload(aGeneration)).isEmpty())
             ::_exit(2);
         });
     ASSERT_TRUE(run.Killed) << "kill " << kill << " after " << delay << " us";
 
-    TRegistryStore reader(HivePath(), true, TRegistryAccess::eReadOnly);
+    TFileRegistryStore reader(HivePath(), true, TRegistryAccess::eReadOnly);
     QString keep, big;
     EXPECT_EQ(reader.ReadString(QStringLiteral("Keep"), QStringLiteral("V"), keep), QString());
     ASSERT_EQ(keep, QStringLiteral("previous")) << "kill " << kill << " after " << delay << " us";
@@ -182,7 +186,7 @@ TEST_F(RegistryStoreTest, NextWriteRemovesTheTemporaryFilesOfKilledWriters)
   for (const char* name : {"HKEY_CURRENT_USER.hive.tmp.4711", "HKEY_CURRENT_USER.hive.tmp.1",
                            "HKEY_CURRENT_USER.hive.tmp.notes", "other.hive.tmp.4711"})
     ASSERT_TRUE(plant(name)) << name;
-  TRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
+  TFileRegistryStore store(HivePath(), true, TRegistryAccess::eReadWrite);
   QString value;
   // Reading changes nothing.
   EXPECT_NE(store.ReadString(QStringLiteral("Key"), QStringLiteral("V"), value), QString());
@@ -196,6 +200,147 @@ TEST_F(RegistryStoreTest, NextWriteRemovesTheTemporaryFilesOfKilledWriters)
                    QStringLiteral("other.hive.tmp.4711")}));
   EXPECT_EQ(store.ReadString(QStringLiteral("Key"), QStringLiteral("V"), value), QString());
   EXPECT_EQ(value, QStringLiteral("value"));
+}
+
+// The memory store stands in for the file store wherever tests check the tool's logic; both must
+// answer every operation alike, errors included, and leave the same hive behind.
+struct TStoreOperation
+{
+  const char* Name;
+  std::function<QString(TRegistryStore& aStore)> Run; // what the operation answered, as text
+};
+
+QString Answer(const QString& aError, const QString& aValue = QString())
+{
+  return aError.isEmpty() ? QStringLiteral("ok ") + aValue : QStringLiteral("error ") + aError;
+}
+
+QString Names(const std::vector<QString>& aNames)
+{
+  QStringList list(aNames.begin(), aNames.end());
+  return list.join(QLatin1Char('|'));
+}
+
+// Every key of the hive with its values, as one text.
+QString Dump(const TRegistryStore& aStore, const QString& aKey = QString())
+{
+  QString text;
+  for (const QString& name : aStore.ValueNames(aKey)) {
+    QString string;
+    quint32 number = 0;
+    if (aStore.ReadString(aKey, name, string).isEmpty())
+      text += aKey + QLatin1Char('/') + name + QStringLiteral("=s:") + string + QLatin1Char('\n');
+    else if (aStore.ReadDword(aKey, name, number).isEmpty())
+      text += aKey + QLatin1Char('/') + name + QStringLiteral("=d:") + QString::number(number) +
+              QLatin1Char('\n');
+  }
+  for (const QString& subkey : aStore.SubkeyNames(aKey)) {
+    const QString path = aKey.isEmpty() ? subkey : aKey + QLatin1Char('\\') + subkey;
+    text += path + QLatin1Char('\n') + Dump(aStore, path);
+  }
+  return text;
+}
+
+TEST_F(RegistryStoreTest, MemoryStoreAnswersEveryOperationAsTheFileStoreDoes)
+{
+  const QString tool = QStringLiteral("Software\\Corvanti\\Recognition Configuration Tool");
+  const auto readString = [](const QString& aKey, const QString& aName) {
+    return [aKey, aName](TRegistryStore& aStore) {
+      QString value = QStringLiteral("untouched");
+      const QString error = aStore.ReadString(aKey, aName, value);
+      return Answer(error, value);
+    };
+  };
+  const auto readDword = [](const QString& aKey, const QString& aName) {
+    return [aKey, aName](TRegistryStore& aStore) {
+      quint32 value = 77;
+      const QString error = aStore.ReadDword(aKey, aName, value);
+      return Answer(error, QString::number(value));
+    };
+  };
+  const std::vector<TStoreOperation> operations = {
+      {"read from an empty hive", readString(tool, QStringLiteral("Username"))},
+      {"write a string",
+       [&](TRegistryStore& aStore) {
+         return Answer(aStore.WriteString(tool, QStringLiteral("Username"), QStringLiteral("ann")));
+       }},
+      {"write a DWORD in a new subkey",
+       [&](TRegistryStore& aStore) {
+         return Answer(aStore.WriteDword(tool + QStringLiteral("\\Sub"), QStringLiteral("RememberMe"), 1));
+       }},
+      {"read with other letter case and stray backslashes",
+       readString(QStringLiteral("\\software\\CORVANTI\\recognition configuration tool\\"),
+                  QStringLiteral("USERNAME"))},
+      {"read a string as a DWORD", readDword(tool, QStringLiteral("Username"))},
+      {"read a DWORD as a string", readString(tool + QStringLiteral("\\Sub"), QStringLiteral("RememberMe"))},
+      {"read a missing value", readString(tool, QStringLiteral("Password"))},
+      {"read from a missing key", readDword(QStringLiteral("Software\\Nobody"), QStringLiteral("X"))},
+      {"parents exist",
+       [](TRegistryStore& aStore) {
+         return Answer(QString(), aStore.KeyExists(QStringLiteral("software\\corvanti"))
+                                      ? QStringLiteral("yes")
+                                      : QStringLiteral("no"));
+       }},
+      {"subkeys",
+       [](TRegistryStore& aStore) {
+         return Answer(QString(), Names(aStore.SubkeyNames(QStringLiteral("Software\\Corvanti"))));
+       }},
+      {"overwrite a string with a DWORD",
+       [&](TRegistryStore& aStore) {
+         return Answer(aStore.WriteDword(tool, QStringLiteral("username"), 5));
+       }},
+      {"read the overwritten value", readDword(tool, QStringLiteral("Username"))},
+      {"create a key",
+       [](TRegistryStore& aStore) {
+         return Answer(aStore.CreateKey(QStringLiteral("\\Software\\Empty\\")));
+       }},
+      {"create a key without a name",
+       [](TRegistryStore& aStore) { return Answer(aStore.CreateKey(QStringLiteral("\\\\"))); }},
+      {"write under a key without a name",
+       [](TRegistryStore& aStore) {
+         return Answer(aStore.WriteString(QString(), QStringLiteral("V"), QStringLiteral("x")));
+       }},
+      {"delete a missing value",
+       [&](TRegistryStore& aStore) { return Answer(aStore.DeleteValue(tool, QStringLiteral("Password"))); }},
+      {"delete a value",
+       [&](TRegistryStore& aStore) { return Answer(aStore.DeleteValue(tool, QStringLiteral("USERNAME"))); }},
+      {"value names after the delete",
+       [&](TRegistryStore& aStore) { return Answer(QString(), Names(aStore.ValueNames(tool))); }},
+      {"delete a value of a missing key",
+       [](TRegistryStore& aStore) {
+         return Answer(aStore.DeleteValue(QStringLiteral("Software\\Nobody"), QStringLiteral("X")));
+       }},
+      {"delete a key with its subkeys",
+       [](TRegistryStore& aStore) { return Answer(aStore.DeleteKey(QStringLiteral("Software\\Corvanti"))); }},
+      {"the subkey went along", readDword(tool + QStringLiteral("\\Sub"), QStringLiteral("RememberMe"))},
+      {"delete a missing key",
+       [](TRegistryStore& aStore) { return Answer(aStore.DeleteKey(QStringLiteral("Software\\Corvanti"))); }},
+      {"top keys",
+       [](TRegistryStore& aStore) { return Answer(QString(), Names(aStore.SubkeyNames(QString()))); }},
+  };
+
+  TFileRegistryStore file(HivePath(), true, TRegistryAccess::eReadWrite);
+  TMemoryRegistryStore memory;
+  for (const TStoreOperation& operation : operations) {
+    const QString fromFile = operation.Run(file);
+    EXPECT_EQ(operation.Run(memory), fromFile) << operation.Name;
+    EXPECT_EQ(Dump(memory), Dump(file)) << "after: " << operation.Name;
+  }
+  // What the file store answered is what its file holds.
+  EXPECT_EQ(Dump(TFileRegistryStore(HivePath(), true, TRegistryAccess::eReadOnly)), Dump(memory));
+  EXPECT_EQ(Dump(memory), QStringLiteral("Software\nSoftware\\Empty\n"));
+}
+
+TEST_F(RegistryStoreTest, MemoryStoreThatRefusesWritesKeepsItsHive)
+{
+  TMemoryRegistryStore memory;
+  ASSERT_EQ(memory.WriteString(QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("x")), QString());
+  memory.SetRefusesWrites(true);
+  EXPECT_FALSE(memory.WriteString(QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("y")).isEmpty());
+  EXPECT_FALSE(memory.DeleteKey(QStringLiteral("A")).isEmpty());
+  QString value;
+  EXPECT_EQ(memory.ReadString(QStringLiteral("A"), QStringLiteral("V"), value), QString());
+  EXPECT_EQ(value, QStringLiteral("x"));
 }
 
 } // namespace

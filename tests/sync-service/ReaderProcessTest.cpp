@@ -6,7 +6,7 @@
 
 #include "QtPrinters.h"
 
-#include "platform/RegistryStore.h"
+#include "platform/linux/FileRegistryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,7 +188,7 @@ TEST_F(ReaderProcessTest, HiveIsReadWithTheUsersRights)
 {
   const QString hivePath = Path(QStringLiteral("user.hive"));
   {
-    TRegistryStore hive(hivePath, true, TRegistryAccess::eReadWrite);
+    TFileRegistryStore hive(hivePath, true, TRegistryAccess::eReadWrite);
     ASSERT_EQ(hive.WriteString(QStringLiteral("Software\\Corvanti\\Recognition Configuration Tool"),
                                QStringLiteral("ExtraPass"), QStringLiteral("protected-value")),
               QString());

@@ -14,6 +14,7 @@
 #include "communication/WebapiClient2018.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
@@ -106,7 +107,9 @@ public:
 
     // The tool has signed in and stored a fresh extra pass for the service.
     const QString extraPass = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-    TRecognitionToolSettings(Product).SaveExtraPass(extraPass);
+    TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+                             std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine), Product)
+        .SaveExtraPass(extraPass);
 
     gTool = std::make_unique<TTool>();
     gTool->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);

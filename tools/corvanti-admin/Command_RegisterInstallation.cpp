@@ -5,6 +5,7 @@
 
 #include "localization/BrandingValues.h"
 #include "platform/RecognitionToolSettings.h"
+#include "platform/linux/FileRegistryStore.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +21,9 @@ int RunRegisterInstallation(const QStringList& aArguments)
     return 2;
   }
   const TBrandingValues& branding = BrandingValues();
-  const TRecognitionToolSettings settings(branding.Product, branding.ProductHeader);
+  const TRecognitionToolSettings settings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+                                          std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+                                          branding.Product, branding.ProductHeader);
   QString version;
   if (options.Has("version")) {
     version = options.Value("version");

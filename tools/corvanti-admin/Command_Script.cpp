@@ -7,6 +7,7 @@
 #include "localization/BrandingValues.h"
 #include "platform/DesktopAutomation.h"
 #include "platform/RecognitionToolSettings.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "scripts/ScreenpopExecuter2014.h"
 #include "scripts/ScriptFileReader.h"
 #include "scripts/ScriptJson.h"
@@ -155,8 +156,10 @@ int RunScript(const TAdminOptions& aOptions, const QString& aFile, int aLanguage
     return 2;
   const TBrandingValues& branding = BrandingValues();
   TCorvanti2014CommunicationIdentifierValueRecordArray recognitionFields;
-  TCorvanti2014CommunicationIdentifierValueRecordArray callFields =
-      TScriptTestRun::TestCallFields(TRecognitionToolSettings(branding.Product, branding.ProductHeader));
+  TCorvanti2014CommunicationIdentifierValueRecordArray callFields = TScriptTestRun::TestCallFields(
+      TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+                               std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+                               branding.Product, branding.ProductHeader));
   if (!ParseFieldOptions(aOptions, QStringLiteral("field"), recognitionFields) ||
       !ParseFieldOptions(aOptions, QStringLiteral("call"), callFields))
     return 2;

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
@@ -15,4 +16,8 @@ void CompleteWithSystemBackends(TPlatform& aPlatform)
     aPlatform.ServiceControl = std::make_shared<TSystemServiceControl>();
   if (!aPlatform.SystemIdentity)
     aPlatform.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
+  if (!aPlatform.UserRegistry)
+    aPlatform.UserRegistry = std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser);
+  if (!aPlatform.MachineRegistry)
+    aPlatform.MachineRegistry = std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine);
 }
