@@ -24,6 +24,7 @@ void TCorvantiConfiguration2014::CreateWizardForm()
   wizard.SetScriptsFolder(QDir(mSettings.ProgramFolder).filePath(QStringLiteral("scripts")) +
                           QLatin1Char('/'));
   wizard.SetDesktopAutomation(mDesktopAutomation.get());
+  wizard.SetProcessLauncher(mSettings.Platform.ProcessLauncher.get());
   wizard.OnDatasourceConfigurationStarted([this](const QString& aDatasourceType) {
     if (aDatasourceType == DatasourcePool().GetDatasourceTypeIdentifier(OutlookDatasourceIndex))
       SetOutlookExporterState(true, false);

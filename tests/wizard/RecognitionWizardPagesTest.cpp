@@ -3,6 +3,7 @@
 
 #include "phone/NumberModule.h"
 #include "phone/RegionMaps.h"
+#include "platform/test/RecordingProcessLauncher.h"
 #include "wizard/recognition/WizardHelpPdfImage.h"
 #include "wizard/recognition/WizardStepApplicationDataSourceFrame.h"
 #include "wizard/recognition/WizardStepApplicationFrame.h"
@@ -167,13 +168,10 @@ TEST(ApplicationDatasourcePageTest, HelpImageSitsAfterTheTitleAndOpensThePresetP
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   WriteFile(QDir(folder.path()).filePath(QStringLiteral("Exact.pdf")), "%PDF-1.4\n");
-  QStringList opened;
-  TWizardHelpPdfImage::SetOpenDocument([&](const QString& aPath) {
-    opened += aPath;
-    return true;
-  });
+  TRecordingProcessLauncher launcher;
   {
     TWizardStepDataSourceInformationFrame page(nullptr, folder.path());
+    page.Image_HelpPdf->SetProcessLauncher(&launcher);
     page.OnGetApplicationDatasourceHelpPdf([] { return QStringLiteral("Exact.pdf"); });
     ShowPage(page);
     // Without a preset title the page is called "Page".
@@ -186,8 +184,9 @@ TEST(ApplicationDatasourcePageTest, HelpImageSitsAfterTheTitleAndOpensThePresetP
     EXPECT_EQ(page.Label_Header->x() + page.Label_Header->width() + 22, page.Image_HelpPdf->x());
     QTest::mouseClick(page.Image_HelpPdf, Qt::LeftButton);
   }
-  TWizardHelpPdfImage::SetOpenDocument(nullptr);
-  EXPECT_EQ(QStringList{QDir(folder.path()).filePath(QStringLiteral("Exact.pdf"))}, opened);
+  const QList<QStringList> expected{
+      {QStringLiteral("xdg-open"), QDir(folder.path()).filePath(QStringLiteral("Exact.pdf"))}};
+  EXPECT_EQ(expected, launcher.DetachedCommands());
 }
 
 // --- Type page --------------------------------------------------------------------------------

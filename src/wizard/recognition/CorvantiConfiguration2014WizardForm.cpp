@@ -1,4 +1,5 @@
 #include "wizard/recognition/CorvantiConfiguration2014WizardForm.h"
+#include "wizard/recognition/WizardHelpPdfImage.h"
 
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 #include "wizard/ApplicationPresets.h"
@@ -264,6 +265,8 @@ void TCorvantiConfiguration2014WizardForm::AddStepFrame(TWizardStepFrame* aFrame
   mStepFrames.push_back(aFrame);
   aFrame->setParent(Panel_Main);
   aFrame->hide();
+  for (TWizardHelpPdfImage* image : aFrame->findChildren<TWizardHelpPdfImage*>())
+    image->SetProcessLauncher(mLauncher);
 
   // Only the current page moves the wizard on: a late key release or answer of a page the user
   // has already left must not act on the page that replaced it.

@@ -13,6 +13,7 @@
 
 class QPushButton;
 class TDesktopAutomation;
+class TProcessLauncher;
 class QWidget;
 class TJsonValue;
 class TWizardStepDataSourceSettingsFrame;
@@ -100,6 +101,8 @@ public:
   void SetScriptsFolder(const QString& aFolder) { mScriptsFolder = aFolder; }
   // The desktop whose running applications the script wizard of the scripts page offers.
   void SetDesktopAutomation(TDesktopAutomation* aDesktop) { mDesktop = aDesktop; }
+  // What starts the program that opens a page's help PDF.
+  void SetProcessLauncher(TProcessLauncher* aLauncher) { mLauncher = aLauncher; }
 
   // --- Events -------------------------------------------------------------------------------
   void OnDatasourceConfigurationStarted(TStringEvent aEvent)
@@ -227,6 +230,7 @@ private:
   QString mPresetFolder;
   QString mScriptsFolder;
   TDesktopAutomation* mDesktop = nullptr;
+  TProcessLauncher* mLauncher = nullptr;
   QString mApplicationXmlFile;
   std::optional<TApplicationRecord> mApplicationRecord;
   QString mApplicationDatasourceId;

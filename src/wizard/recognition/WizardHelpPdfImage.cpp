@@ -1,19 +1,14 @@
 #include "wizard/recognition/WizardHelpPdfImage.h"
 
+#include "platform/ProcessLauncher.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QProcess>
 
 namespace {
-
-TWizardHelpPdfImage::TOpenDocumentEvent& OpenDocumentEvent()
-{
-  static TWizardHelpPdfImage::TOpenDocumentEvent event;
-  return event;
-}
 
 // A page with a folded corner and a red band: the usual picture of a PDF document.
 QPixmap HelpPdfPicture()
@@ -58,21 +53,13 @@ QString TWizardHelpPdfImage::HelpPdfPath() const
   return QDir(mPresetFolder).filePath(mHelpPdf);
 }
 
-void TWizardHelpPdfImage::SetOpenDocument(TOpenDocumentEvent aEvent)
-{
-  OpenDocumentEvent() = std::move(aEvent);
-}
-
 void TWizardHelpPdfImage::Open() const
 {
   const QString path = HelpPdfPath();
-  if (path.isEmpty() || !QFileInfo(path).isFile())
+  if (mLauncher == nullptr || path.isEmpty() || !QFileInfo(path).isFile())
     return;
-  if (OpenDocumentEvent()) {
-    OpenDocumentEvent()(path);
-    return;
-  }
-  QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+  // The opener's own failure shows on the desktop; nothing here could say more.
+  static_cast<void>(mLauncher->StartDetached(QStringLiteral("xdg-open"), {path}));
 }
 
 void TWizardHelpPdfImage::mouseReleaseEvent(QMouseEvent* aEvent)

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QString>
 
-#include <functional>
+class TProcessLauncher;
 
 // The help link of the recognition wizard's pages: a small document picture, placed after the page
 // title, that opens the help PDF of the chosen application preset. Hidden while there is no PDF.
@@ -12,9 +12,6 @@ class TWizardHelpPdfImage : public QLabel
   Q_OBJECT
 
 public:
-  // Opens a local document with the desktop's default program; false when none could be started.
-  using TOpenDocumentEvent = std::function<bool(const QString& aPath)>;
-
   explicit TWizardHelpPdfImage(QWidget* aParent);
 
   // The PDF's file name inside aPresetFolder; hides the image when empty.
@@ -23,8 +20,9 @@ public:
   // The full path that a click opens; empty when there is no PDF.
   QString HelpPdfPath() const;
 
-  // Where documents are opened; the desktop's opener (xdg-open) unless replaced.
-  static void SetOpenDocument(TOpenDocumentEvent aEvent);
+  // The PDF opens in the desktop's default program, started (xdg-open) by this launcher; a
+  // click opens nothing before one is set.
+  void SetProcessLauncher(TProcessLauncher* aLauncher) { mLauncher = aLauncher; }
 
   // Opens the PDF when the file exists.
   void Open() const;
@@ -35,4 +33,5 @@ protected:
 private:
   QString mPresetFolder;
   QString mHelpPdf;
+  TProcessLauncher* mLauncher = nullptr;
 };
