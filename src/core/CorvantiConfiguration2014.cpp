@@ -55,27 +55,31 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
     mSettings.SigninBaseUrl = ConfiguredSigninBaseUrl();
   CompleteWithSystemBackends(mSettings.Platform);
 
-  // 1
+  // What needs what: the form is bound to the message handler, and the executor's macros call
+  // back through it, so it comes first. The executor takes the web client's pinned fingerprints.
+  // The form is bound before anything that can report to it, and its window exists before the
+  // recognition wizard, which it parents; the desktop backend and the executor exist before the
+  // wizard and before any script test run. The test call fields are read from the per-user
+  // settings. The one-second timer comes last: its tick uses all of the above.
   mMessageHandler = std::make_unique<TCorvantiConfiguration2014MessageHandler>(*this);
-  // 2
+
   mWebapiClient = std::make_unique<TWebapiClient2018>();
   mWebapiClientAsync = std::make_unique<TWebapiClient2018Async>();
   mWebapiClientAsync->OnResponse([this](QObject*, std::int32_t aIdentifier, const QString& aResponse) {
     AsyncResponse(aIdentifier, aResponse);
   });
-  // 3: no log window yet, an empty log queue.
+
   mLogQueue.clear();
-  // 4
   mConfigurationForm = std::move(mSettings.ConfigurationForm);
   if (!mConfigurationForm)
     mConfigurationForm = std::make_unique<TConfigurationFormLink>();
   mConfigurationForm->SetVisible(false);
   mConfigurationForm->Bind(*this);
-  // 5
+
   mDatasourcePool = std::make_unique<TCorvantiConfiguration2014DatasourcePool>();
   mDatasourcePool->OnSendToCrmConnector([this](const QString& aMessage) { return SendToVESK(aMessage, true); });
   mDatasourcePool->OnTranslate([this](const QString& aText) { return Translate(aText); });
-  // 6
+
   mLoginForm = std::make_unique<TCorvantiConfiguration2014LoginForm>(
       branding.Product, branding.FontRegular, branding.FontBold, branding.UsernameIdentifier);
   mLoginForm->OnSignIn([this] { SignIn(true); });
@@ -85,7 +89,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mLoginForm->OnWarning(
       [this](const QString& aText) { ShowMessageBox(QMessageBox::Warning, aText, QMessageBox::Ok); });
   mLoginForm->OnClose([] { QCoreApplication::quit(); });
-  // 7
+
   mVESKApi = std::make_unique<TVESKApi>();
   mVESKApi->SetBrandingValues({branding.Product, branding.SigninMethod, branding.PasswordEncryption});
   mVESKApi->OnAuthMe([this](TVESKApi*) { AnnounceToVESK(); });
@@ -102,7 +106,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mVESKApi->OnGetInfoResponse([this](TVESKApi*, const QString& aId, const TJsonValue* aResult,
                                      const QString& aError) { DatasourceRequestInfoResponse(aId, aError, aResult); });
   mVESKApi->OnStateChanged([this](TVESKApi*) { mConfigurationForm->VESKStateChanged(); });
-  // 8: the screen-pop executor with the macro folder of downloaded macro libraries.
+
   mDesktopAutomation = mSettings.Platform.DesktopAutomation;
   mScreenpopExecuter =
       TScriptTestRun::NewExecuter(*mDesktopAutomation, mWebapiClient->PinnedFingerprints(), branding.Product);
@@ -124,22 +128,39 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
                          const TCorvanti2014CommunicationIdentifierValueRecordArray& aCallFields) {
     return TScriptTestRun::Run(*mScreenpopExecuter, aScript, {}, aCallFields);
   });
-  // 9
+
   mScriptManager = std::make_unique<TScriptManager>();
-  // 10
   mSplashForm =
       std::make_unique<TCorvantiConfiguration2014SplashForm>(branding.FontRegular, branding.FontBold);
-  // 11
   CreateWizardForm();
-  // 12
+
   mSignInUsername.clear();
   mSignInPassword.clear();
   mSignInResultRecord = {};
-  // 13
+
   mTranslator = std::make_unique<TCorvantiConfiguration2014Translator>(branding);
   mReplicatorList.clear();
   mPellamTimeDifference = 0;
-  // 14
+
+  mToolSettings = std::make_unique<TRecognitionToolSettings>(mSettings.Platform.UserRegistry,
+                                                             mSettings.Platform.MachineRegistry,
+                                                             branding.Product, branding.ProductHeader);
+  mInstalledProgramVersion = mToolSettings->ReadInstalledVersion();
+  mPellamAsyncErrorCounter = 0;
+  mPellamState = ePellamStateNeverOk;
+
+  QGuiApplication::setApplicationDisplayName(branding.Application);
+  mLoginForm->setWindowTitle(branding.Application);
+
+  mPipeClientServer = std::make_unique<TPipeClientServer>(mSettings.OwnPipe, QStringConverter::Utf16LE);
+  mPipeClientServer->SetServiceControl(mSettings.Platform.ServiceControl.get());
+  mProcessPathCache = std::make_unique<TProcessPathCache>();
+  mStoreDatasourceSettingsLocal = false;
+  mVESKLocalDatasourceSettings.clear();
+
+  mTestScriptCallFields = TScriptTestRun::TestCallFields(*mToolSettings);
+  mBrisolQueue.clear();
+
   mSecondTimer = std::make_unique<QTimer>();
   mSecondTimer->setInterval(1000);
   QObject::connect(mSecondTimer.get(), &QTimer::timeout, [this] { SecondTimerTick(); });
@@ -149,26 +170,6 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mSecondsUntilCheckScheduler = -1;
   mSecondsUntilRequestReplicatorList = -1;
   mSecondsUntilRequestReplicatorProgress = -1;
-  // 15
-  mToolSettings = std::make_unique<TRecognitionToolSettings>(mSettings.Platform.UserRegistry,
-                                                             mSettings.Platform.MachineRegistry,
-                                                             branding.Product, branding.ProductHeader);
-  mInstalledProgramVersion = mToolSettings->ReadInstalledVersion();
-  mPellamAsyncErrorCounter = 0;
-  mPellamState = ePellamStateNeverOk;
-  // 16
-  QGuiApplication::setApplicationDisplayName(branding.Application);
-  mLoginForm->setWindowTitle(branding.Application);
-  // 17
-  mPipeClientServer = std::make_unique<TPipeClientServer>(mSettings.OwnPipe, QStringConverter::Utf16LE);
-  mPipeClientServer->SetServiceControl(mSettings.Platform.ServiceControl.get());
-  mProcessPathCache = std::make_unique<TProcessPathCache>();
-  mStoreDatasourceSettingsLocal = false;
-  mVESKLocalDatasourceSettings.clear();
-  // 18
-  mTestScriptCallFields = TScriptTestRun::TestCallFields(*mToolSettings);
-  // 19
-  mBrisolQueue.clear();
 }
 
 TCorvantiConfiguration2014::~TCorvantiConfiguration2014()
