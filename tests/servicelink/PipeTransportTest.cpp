@@ -87,6 +87,11 @@ struct TWriteCase
   QByteArray WriterOutput; // what WriteData answered for each write
 };
 
+void PrintTo(const TWriteCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class PipeWriteCaseTest : public PipeTransportTest, public ::testing::WithParamInterface<TWriteCase>
 {
 };
