@@ -2,6 +2,7 @@
 // behind the real binding and application object, the reference web services over TLS, stopped
 // and started again by the test, and the dialogs answered through their own controls.
 #include "ApplicationFixture.h"
+#include "FaultyTlsProxy.h"
 #include "ModalDialogs.h"
 #include "QtPrinters.h"
 
@@ -28,6 +29,8 @@
 #include <QUuid>
 
 #include <functional>
+#include <ostream>
+#include <tuple>
 
 namespace {
 
@@ -43,6 +46,22 @@ constexpr const char* Unreachable = "The configuration server cannot be reached"
 
 class MainWindowFailureTest : public ::testing::Test
 {
+public:
+  // What the action tables use to act as the user does.
+  TCorvantiConfiguration2014& Application() { return *mApplication; }
+  TCorvantiConfiguration2014ConfigurationForm& Form() { return mBinding->Form(); }
+  template <typename TWidget> TWidget* Control(const QString& aName)
+  {
+    auto* control = Form().findChild<TWidget*>(aName);
+    EXPECT_NE(control, nullptr) << aName.toStdString();
+    return control;
+  }
+  void Click(QWidget* aControl)
+  {
+    ASSERT_NE(aControl, nullptr);
+    QTest::mouseClick(aControl, Qt::LeftButton, {}, aControl->rect().center());
+  }
+
 protected:
   void SetUp() override
   {
@@ -90,19 +109,6 @@ protected:
     return *mApplication;
   }
 
-  TCorvantiConfiguration2014ConfigurationForm& Form() { return mBinding->Form(); }
-  template <typename TWidget> TWidget* Control(const QString& aName)
-  {
-    auto* control = Form().findChild<TWidget*>(aName);
-    EXPECT_NE(control, nullptr) << aName.toStdString();
-    return control;
-  }
-  void Click(QWidget* aControl)
-  {
-    ASSERT_NE(aControl, nullptr);
-    QTest::mouseClick(aControl, Qt::LeftButton, {}, aControl->rect().center());
-  }
-
   // Signs in on the sign-in form and creates one recognition, selected on the form.
   QString SignInWithOneRecognition()
   {
@@ -146,11 +152,13 @@ struct TServerActionCase
   std::function<bool(const TCorvanti2014CommunicationEventReplicatorInfoRecord&)> Applied;
 };
 
+void PrintTo(const TServerActionCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class ServerActionTest : public MainWindowFailureTest, public ::testing::WithParamInterface<TServerActionCase>
 {
-public:
-  using MainWindowFailureTest::Click;
-  using MainWindowFailureTest::Control;
 };
 
 void AnswerDialog(std::function<void(QWidget*)> aFill)
@@ -179,8 +187,7 @@ const TServerActionCase ServerActionCases[] = {
     {"Rename",
      [](MainWindowFailureTest& aTest) {
        AnswerDialog([](QWidget* aDialog) { SetEdit(aDialog, "Edit_Name", QStringLiteral("Customers")); });
-       static_cast<ServerActionTest&>(aTest).Click(
-           static_cast<ServerActionTest&>(aTest).Control<TKeyPressPanel>(QStringLiteral("mActionReplicatorRename")));
+       aTest.Click(aTest.Control<TKeyPressPanel>(QStringLiteral("mActionReplicatorRename")));
      },
      "The recognition could not be renamed",
      [](const auto& aRecord) { return aRecord.ApplicationName == QLatin1String("Customers"); }},
@@ -190,8 +197,7 @@ const TServerActionCase ServerActionCases[] = {
          SetEdit(aDialog, "Edit_AreaCode", QStringLiteral("10"));
          SetEdit(aDialog, "Edit_CountryCode", QStringLiteral("32"));
        });
-       static_cast<ServerActionTest&>(aTest).Click(static_cast<ServerActionTest&>(aTest).Control<TKeyPressPanel>(
-           QStringLiteral("mActionReplicatorLocationInfo")));
+       aTest.Click(aTest.Control<TKeyPressPanel>(QStringLiteral("mActionReplicatorLocationInfo")));
      },
      "The location settings could not be saved",
      [](const auto& aRecord) { return AreaCode(aRecord) == QLatin1String("10"); }},
@@ -201,24 +207,22 @@ const TServerActionCase ServerActionCases[] = {
          if (auto* box = aDialog->findChild<QComboBox*>(QStringLiteral("ComboBox_Synchronization")))
            box->setCurrentIndex(1);
        });
-       static_cast<ServerActionTest&>(aTest).Click(static_cast<ServerActionTest&>(aTest).Control<TKeyPressPanel>(
-           QStringLiteral("mActionReplicatorSynchronizationInfo")));
+       aTest.Click(aTest.Control<TKeyPressPanel>(QStringLiteral("mActionReplicatorSynchronizationInfo")));
      },
      "The synchronization interval could not be saved",
      [](const auto& aRecord) { return aRecord.AutoUpdateFlags == QLatin1String("hour"); }},
     {"Disable",
      [](MainWindowFailureTest& aTest) {
-       static_cast<ServerActionTest&>(aTest).Click(
-           static_cast<ServerActionTest&>(aTest).Control<QPushButton>(QStringLiteral("Button_ReplicatorEnable")));
+       aTest.Click(aTest.Control<QPushButton>(QStringLiteral("Button_ReplicatorEnable")));
      },
      "The recognition could not be disabled", [](const auto& aRecord) { return !aRecord.Enabled; }},
     {"Delete",
      [](MainWindowFailureTest& aTest) {
        AnswerNextModal(QStringLiteral("Yes"));
-       static_cast<ServerActionTest&>(aTest).Click(
-           static_cast<ServerActionTest&>(aTest).Control<QPushButton>(QStringLiteral("BitBtn_ReplicatorDelete")));
+       aTest.Click(aTest.Control<QPushButton>(QStringLiteral("BitBtn_ReplicatorDelete")));
      },
-     "The recognition could not be deleted", [](const auto& aRecord) { return aRecord.ReplicatorId.isEmpty(); }},
+     "The recognition could not be deleted",
+     [](const auto& aRecord) { return aRecord.ReplicatorId.isEmpty(); }},
 };
 
 TEST_P(ServerActionTest, FailureIsToldAndTheServerStateStaysShownUntilItGoesThrough)
@@ -260,6 +264,144 @@ TEST_P(ServerActionTest, FailureIsToldAndTheServerStateStaysShownUntilItGoesThro
 
 INSTANTIATE_TEST_SUITE_P(Actions, ServerActionTest, ::testing::ValuesIn(ServerActionCases),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// --- The configuration web service failing half-way ---------------------------------------------
+
+struct TServiceFault
+{
+  const char* Name;
+  TFaultyTlsProxy::TFault Fault;
+  const char* Reason; // the second line of the message
+  bool Handled;       // the service handled the request before its answer broke off
+};
+
+void PrintTo(const TServiceFault& aFault, std::ostream* aStream)
+{
+  *aStream << aFault.Name;
+}
+
+const TServiceFault ServiceFaults[] = {
+    {"ServerError", TFaultyTlsProxy::TFault::eServerError,
+     "The configuration server could not handle the request", false},
+    {"Silent", TFaultyTlsProxy::TFault::eSilent, "The configuration server did not answer in time", false},
+    {"ClosedMidAnswer", TFaultyTlsProxy::TFault::eCutMidAnswer,
+     "The connection to the configuration server failed", true},
+};
+
+// A user action on the configuration web service; Applied (none for reading the list) tells from
+// the list the tool shows whether the service holds its result.
+struct TServiceAction
+{
+  const char* Name;
+  std::function<void(MainWindowFailureTest&)> Act;
+  const char* Failure;
+  std::function<bool(MainWindowFailureTest&, const QString& aId)> Applied;
+};
+
+void PrintTo(const TServiceAction& aAction, std::ostream* aStream)
+{
+  *aStream << aAction.Name;
+}
+
+bool ListHolds(TCorvantiConfiguration2014& aApplication, const QString& aName)
+{
+  for (int index = 0; index < aApplication.ReplicatorCount(); ++index)
+    if (aApplication.ReplicatorInfoRecord(aApplication.ReplicatorId(index)).ApplicationName == aName)
+      return true;
+  return false;
+}
+
+// The selected recognition's part of a case of the table above.
+TServiceAction OnSelected(const TServerActionCase& aCase)
+{
+  return {aCase.Name, aCase.Act, aCase.Failure,
+          [applied = aCase.Applied](MainWindowFailureTest& aTest, const QString& aId) {
+            return applied(aTest.Application().ReplicatorInfoRecord(aId));
+          }};
+}
+
+const TServiceAction ServiceActions[] = {
+    {"List",
+     [](MainWindowFailureTest& aTest) {
+       aTest.Control<QPushButton>(QStringLiteral("Button_PellamReset"))->click();
+     },
+     "The recognitions could not be retrieved", nullptr},
+    {"Create",
+     [](MainWindowFailureTest& aTest) {
+       TCorvanti2014CommunicationCommandReplicatorInfoRecord record;
+       record.ApplicationName = QStringLiteral("Suppliers");
+       record.DatasourceType = QStringLiteral("csv/text file");
+       record.DatasourceSettings = {{QStringLiteral("filename"), QStringLiteral("/srv/suppliers.csv")}};
+       record.AutoUpdateFlags = QStringLiteral("day");
+       aTest.Application().CreateIntegration(record);
+     },
+     "The recognition could not be created",
+     [](MainWindowFailureTest& aTest, const QString&) {
+       return ListHolds(aTest.Application(), QStringLiteral("Suppliers"));
+     }},
+    OnSelected(ServerActionCases[0]), // rename
+    OnSelected(ServerActionCases[3]), // disable
+    OnSelected(ServerActionCases[4]), // delete
+};
+
+class ServiceFaultTest : public MainWindowFailureTest,
+                         public ::testing::WithParamInterface<std::tuple<TServiceFault, TServiceAction>>
+{
+};
+
+// The service answers 500, falls silent or breaks off its answer: the user is told, the window
+// keeps showing what the service last sent, and once the service answers whole again the list
+// shows what it holds and the action goes through.
+TEST_P(ServiceFaultTest, FailureIsToldAndTheNextActionGoesThrough)
+{
+  const auto& [fault, action] = GetParam();
+  const auto& harness = TVendorEnvironment::Instance().Harness();
+  TFaultyTlsProxy proxy;
+  ASSERT_EQ(proxy.Start(harness.CertificateFile(QStringLiteral("localhost-chain.pem")), harness.KeyFile(),
+                        mServer.Port()),
+            QString());
+  auto& application = NewApplication([&proxy](TCorvantiConfiguration2014::TSettings& aSettings) {
+    aSettings.SigninBaseUrl = proxy.Url() + QStringLiteral("signin/api/");
+  });
+  const QString id = SignInWithOneRecognition();
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_TRUE(application.PellamBaseUrl().startsWith(proxy.Url()))
+      << application.PellamBaseUrl().toStdString();
+  ASSERT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+
+  proxy.SetFault(fault.Fault, "/api/");
+  action.Act(*this);
+  EXPECT_GE(proxy.Faulted(), 1);
+  ASSERT_EQ(mMessageBoxes.size(), 1) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(mMessageBoxes.first(),
+            QString::fromLatin1(action.Failure) + QLatin1Char('\n') + QString::fromLatin1(fault.Reason));
+  EXPECT_EQ(application.ReplicatorCount(), 1);
+  EXPECT_EQ(application.ReplicatorInfoRecord(id).ApplicationName, QStringLiteral("Contacts"));
+  EXPECT_EQ(Form().SelectedReplicatorId(), id);
+
+  // The service is well again: the list comes without a word and shows what the service holds.
+  proxy.SetFault(TFaultyTlsProxy::TFault::eNone);
+  mMessageBoxes.clear();
+  Control<QPushButton>(QStringLiteral("Button_PellamReset"))->click();
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(application.PellamState(), ePellamStateOK);
+  if (!action.Applied)
+    return;
+  ASSERT_EQ(action.Applied(*this, id), fault.Handled);
+  if (fault.Handled)
+    return;
+  action.Act(*this);
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(action.Applied(*this, id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServiceFaultTest,
+                         ::testing::Combine(::testing::ValuesIn(ServiceFaults),
+                                            ::testing::ValuesIn(ServiceActions)),
+                         [](const auto& aInfo) {
+                           return std::string(std::get<0>(aInfo.param).Name) + "_" +
+                                  std::get<1>(aInfo.param).Name;
+                         });
 
 TEST_F(MainWindowFailureTest, ConnectButtonSaysWhyTheListCouldNotBeRetrieved)
 {
@@ -342,6 +484,11 @@ struct TStartFailureCase
   const char* Shown; // empty: nothing is shown
 };
 
+void PrintTo(const TStartFailureCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class VESKStartFailureTest : public MainWindowFailureTest, public ::testing::WithParamInterface<TStartFailureCase>
 {
 };
@@ -419,6 +566,11 @@ struct TOpenFailureCase
   bool ManualPresent;
   const char* Shown;  // first two lines; the third is the address
 };
+
+void PrintTo(const TOpenFailureCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class OpenFailureTest : public MainWindowFailureTest, public ::testing::WithParamInterface<TOpenFailureCase>
 {
