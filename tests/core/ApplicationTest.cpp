@@ -67,6 +67,11 @@ struct TSignInFailureCase
   const char* Shown;
 };
 
+void PrintTo(const TSignInFailureCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class SignInFailureTest : public ApplicationTest, public ::testing::WithParamInterface<TSignInFailureCase>
 {
 };
@@ -134,6 +139,11 @@ struct TFaultyPeerCase
   bool Stall;      // the headers come, then nothing for longer than the read time-out
   bool CutMidBody; // the connection drops in the middle of the body
 };
+
+void PrintTo(const TFaultyPeerCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class FaultyPeerSignInTest : public ApplicationTest, public ::testing::WithParamInterface<TFaultyPeerCase>
 {
@@ -355,6 +365,11 @@ struct TCountdownCase
   int Ticks;
   int Fired; // check-scheduler messages sent
 };
+
+void PrintTo(const TCountdownCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class CountdownTest : public ApplicationTest, public ::testing::WithParamInterface<TCountdownCase>
 {

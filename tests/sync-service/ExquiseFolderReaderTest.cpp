@@ -20,6 +20,11 @@ struct TFolderCase
   QList<QStringList> Rows;
 };
 
+void PrintTo(const TFolderCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class ExquiseFolderReaderTest : public ::testing::TestWithParam<TFolderCase>
 {
 };

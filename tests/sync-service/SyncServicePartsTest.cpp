@@ -60,6 +60,11 @@ struct TCsvCase
   int RowCount; // including the header
 };
 
+void PrintTo(const TCsvCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class CsvTextFileTest : public ::testing::TestWithParam<TCsvCase>
 {
 };
@@ -261,6 +266,11 @@ struct TScheduleCase
   double NextUpdateInDays;    // NaN: not set
   bool Due;
 };
+
+void PrintTo(const TScheduleCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class SyncScheduleTest : public ::testing::TestWithParam<TScheduleCase>
 {

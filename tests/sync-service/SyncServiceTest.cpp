@@ -404,6 +404,11 @@ struct TGetDataCase
   int Rows;
 };
 
+void PrintTo(const TGetDataCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class SyncServiceGetDataTest : public SyncServiceTest, public ::testing::WithParamInterface<TGetDataCase>
 {
 };
