@@ -26,6 +26,9 @@ TPipeLimits TPipeLimits::FromSettings()
                                            DefaultMaxMessageBytes, qint64(1) << 31);
   limits.TimeoutMs =
       int(PositiveSetting("CORVANTI_PIPE_TIMEOUT_MS", "pipe/timeout_ms", DefaultTimeoutMs, 10 * 60 * 1000));
+  // At least two, so that a new writer never has to push out the only one being read.
+  limits.MaxWriters = int(qMax<qint64>(
+      2, PositiveSetting("CORVANTI_PIPE_MAX_WRITERS", "pipe/max_writers", DefaultMaxWriters, 1024)));
   return limits;
 }
 

@@ -3,37 +3,45 @@
 #include "servicelink/DllSafeThread.h"
 #include "servicelink/PipeLimits.h"
 
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringConverter>
 
+#include <deque>
 #include <sys/types.h>
+#include <vector>
 
 // The listening thread of a pipe server. Its constructor creates the pipe (a Unix-domain socket
-// in the pipe folder; raises EPipeError with the system's text on failure). The body accepts one
-// writer at a time, reads its message to the end (512 KiB per read, decoded as it arrives, so
-// longer messages arrive whole), posts it with the writer's process id to the main thread,
-// answers a 4-byte 1 and waits for the next writer. A writer that does not deliver its whole
-// message within the pipe time-out is dropped, and a message longer than the maximum size is cut
-// off unread (both logged), so no writer holds the pipe or this process's memory (TPipeLimits).
+// in the pipe folder; raises EPipeError with the system's text on failure). The body waits on the
+// pipe and on every open writer at once: each writer's message is read to its end as its bytes
+// come (at most 512 KiB per writer and round, decoded as they arrive), posted with the writer's
+// process id to the main thread and answered with a 4-byte 1. So a writer that stalls, sends half
+// a message or never ends costs the others nothing; it is dropped when its pipe time-out passes,
+// a message longer than the maximum size is cut off unread, and when more writers are open than
+// allowed the one silent longest is pushed out (all logged, TPipeLimits). Messages of one process
+// are posted in the order it connected, whichever of its writers finishes first.
 // It touches nothing shared: everything goes to mSyncWindowHandle as TPipeNotificationEvent.
 class TPipeServerThread : public TDllSafeThread
 {
 public:
   static constexpr int ReadBufferSize = 524288;
+  // Between a failed read and the exception that reports it (the listener goes on meanwhile).
+  static constexpr int ReadFailureReportDelayMs = 1000;
 
   TPipeServerThread(const QString& aPipePath, QObject* aSyncWindowHandle,
                     QStringConverter::Encoding aEncoding, bool aDefaultSecurity);
-  // Takes over the pipe of a thread that was stopped with StopKeepingPipe, so writers already
-  // waiting to be accepted are served by the new thread instead of being dropped.
+  // Takes over the pipe of a thread that was stopped with StopKeepingPipe, together with the
+  // writers it was reading and the reports it still owed, so nobody already connected is dropped.
   TPipeServerThread(TPipeServerThread& aPrevious, QObject* aSyncWindowHandle);
   ~TPipeServerThread() override;
 
-  // Terminate, wake the waiting accept by connecting once, close the pipe, wait.
+  // Terminate, wake the waiting accept by connecting once, close the pipe and the writers, wait.
   void Shutdown();
-  // Terminate and wait, leaving the pipe open for a successor.
+  // Terminate and wait, leaving the pipe and the writers open for a successor.
   void StopKeepingPipe();
 
 protected:
@@ -41,13 +49,39 @@ protected:
   void TerminatedSet() override;
 
 private:
+  enum class TWriterState { eReading, eFinished, eClosed };
+  struct TWriter
+  {
+    int Descriptor = -1;
+    quint64 ProcessId = 0;
+    QDeadlineTimer Deadline;
+    qint64 LastActivityMs = 0; // on mClock: when it connected or last sent bytes
+    TWriterState State = TWriterState::eReading;
+    bool Answer = false; // the message ended normally, so the writer gets its 4 bytes
+    QString Message;     // UTF-16LE read straight into the text
+    QByteArray Raw;      // other encodings, decoded once at the end
+    qint64 TotalRead = 0;
+  };
+  struct TDueReport
+  {
+    QDeadlineTimer Due;
+    QString Text;
+  };
+
   void Post(int aType, const QString& aText, quint64 aProcessId = 0);
-  enum class TWait { eReadable, eTerminated, eTimedOut };
-  // Waits until aDescriptor is readable, termination is asked or the deadline passes.
-  TWait WaitReadable(int aDescriptor, const QDeadlineTimer& aDeadline);
-  // Waits aMilliseconds unless termination is asked first.
-  void Pause(int aMilliseconds);
-  void ServeConnection(int aConnection, quint64 aProcessId);
+  void ServeRound();
+  int NextWakeMs() const;
+  void AcceptWriters();
+  void PushOutSilentWriter();
+  int OpenWriters() const;
+  void ReadFrom(TWriter& aWriter);
+  void FinishMessage(TWriter& aWriter, bool aAnswer);
+  void ReadFailed(TWriter& aWriter, int aError);
+  void DropExpiredWriters();
+  void PostFinishedInOrder();
+  void PostDueReports();
+  void CloseWriter(TWriter& aWriter);
+  void CloseAllWriters();
 
   int mPipeHandle = -1;
   int mWakeHandle = -1; // eventfd signalled by Terminate
@@ -59,4 +93,8 @@ private:
   QStringConverter::Encoding mEncoding;
   TPipeLimits mLimits;
   bool mShutDown = false;
+  // Read and changed by the body only; handed to a successor after the body has ended.
+  std::vector<TWriter> mWriters; // in the order they connected
+  std::deque<TDueReport> mDueReports;
+  QElapsedTimer mClock;
 };

@@ -38,6 +38,7 @@ TPipeTestEnvironment::TPipeTestEnvironment()
   // Short bounds, so the tests of stalled and overlong writers are quick; read once per process.
   qputenv("CORVANTI_PIPE_TIMEOUT_MS", QByteArray::number(PipeTimeoutMs));
   qputenv("CORVANTI_PIPE_MAX_MESSAGE_SIZE", QByteArray::number(PipeMaxMessageBytes));
+  qputenv("CORVANTI_PIPE_MAX_WRITERS", QByteArray::number(PipeMaxWriters));
 }
 
 TPipeTestEnvironment::~TPipeTestEnvironment()

@@ -19,6 +19,7 @@ class TPipeTestEnvironment
 public:
   static constexpr int PipeTimeoutMs = 2000;
   static constexpr qint64 PipeMaxMessageBytes = 4 * 1024 * 1024;
+  static constexpr int PipeMaxWriters = 8;
 
   TPipeTestEnvironment();
   ~TPipeTestEnvironment();

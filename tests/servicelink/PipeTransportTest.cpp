@@ -6,15 +6,18 @@
 #include "servicelink/PipeServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <map>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,6 +42,48 @@ struct TReceived
   QString Text;
   quint64 ProcessId = 0;
 };
+
+// A helper process holding writers on the pipe that never end their message (its "stall" mode).
+class TStalledWriters
+{
+public:
+  TStalledWriters(const QString& aPipe, const QString& aKind, int aCount, int aMore = 0)
+  {
+    mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mProcess.start(QStringLiteral(PIPE_PEER_HELPER),
+                   {QStringLiteral("stall"), aPipe, aKind, QString::number(aCount), QString::number(aMore)});
+  }
+  ~TStalledWriters()
+  {
+    mProcess.closeWriteChannel();
+    if (!mProcess.waitForFinished(10000)) {
+      mProcess.kill();
+      mProcess.waitForFinished(10000);
+    }
+  }
+  bool WaitConnected()
+  {
+    return mProcess.waitForStarted(10000) && WaitUntil([&] { return mProcess.canReadLine(); }) &&
+           mProcess.readLine() == "connected\n";
+  }
+  // "open" or "closed" for each writer, in the order they connected.
+  QString States()
+  {
+    mProcess.write("?\n");
+    if (!WaitUntil([&] { return mProcess.canReadLine(); }, 10000))
+      return QStringLiteral("(no answer)");
+    return QString::fromLatin1(mProcess.readLine().trimmed());
+  }
+  qint64 ProcessId() const { return mProcess.processId(); }
+
+private:
+  QProcess mProcess;
+};
+
+QString Repeated(const QString& aWord, int aCount)
+{
+  return QStringList(qsizetype(aCount), aWord).join(u' ');
+}
 
 // A server on a private pipe folder that records everything it reports.
 class PipeTransportTest : public ::testing::Test
@@ -169,6 +214,156 @@ TEST_F(PipeTransportTest, WriterThatSendsNothingRestartsTheListenerWhichKeepsSer
   EXPECT_EQ(mReceived.front().Text, QStringLiteral("still here"));
 }
 
+struct TStallCase
+{
+  const char* Kind;
+  bool HeldUntilDeadline; // false: the server cuts the writer off at the size bound at once
+};
+
+void PrintTo(const TStallCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Kind;
+}
+
+class PipeStalledWritersTest : public PipeTransportTest, public ::testing::WithParamInterface<TStallCase>
+{
+};
+
+// Writers that connect and then say nothing, stop halfway or never end are read beside a
+// well-behaved writer, which is answered while they are still connected, long before their time
+// is up; each is then dropped and nothing of theirs is delivered.
+TEST_P(PipeStalledWritersTest, WellBehavedWriterIsAnsweredWhileStalledWritersAreHeld)
+{
+  const TStallCase& stallCase = GetParam();
+  const int count = TPipeTestEnvironment::PipeMaxWriters - 2;
+  TStalledWriters stalled(PipeName, QString::fromLatin1(stallCase.Kind), count);
+  ASSERT_TRUE(stalled.WaitConnected());
+
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray reply;
+  EXPECT_EQ(TPipeClient::SendData(PipeName, QStringLiteral("well behaved"), &reply), QString());
+  const qint64 answeredAfterMs = clock.elapsed();
+  EXPECT_EQ(reply, QByteArray("\x01\x00\x00\x00", 4));
+  EXPECT_LT(answeredAfterMs, TPipeTestEnvironment::PipeTimeoutMs);
+  if (stallCase.HeldUntilDeadline) {
+    EXPECT_EQ(stalled.States(), Repeated(QStringLiteral("open"), count))
+        << "the stalled writers were dropped before the well-behaved one was answered";
+  }
+
+  const QString dropped =
+      stallCase.HeldUntilDeadline
+          ? QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
+                .arg(stalled.ProcessId())
+                .arg(TPipeTestEnvironment::PipeTimeoutMs)
+          : QStringLiteral("Message of process %1 is longer than %2 bytes; cut off")
+                .arg(stalled.ProcessId())
+                .arg(TPipeTestEnvironment::PipeMaxMessageBytes);
+  ASSERT_TRUE(
+      WaitUntil([&] { return mLog.count(dropped) == count; }, 4 * TPipeTestEnvironment::PipeTimeoutMs))
+      << mLog.join(u'\n').toStdString();
+  EXPECT_EQ(stalled.States(), Repeated(QStringLiteral("closed"), count));
+  ASSERT_EQ(mReceived.size(), 1u);
+  EXPECT_EQ(mReceived.front().Text, QStringLiteral("well behaved"));
+  EXPECT_TRUE(mExceptions.isEmpty()) << mExceptions.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PipeStalledWritersTest,
+                         ::testing::Values(TStallCase{"silent", true}, TStallCase{"half", true},
+                                           TStallCase{"trickle", true}, TStallCase{"flood", false}),
+                         [](const ::testing::TestParamInfo<TStallCase>& aInfo) {
+                           return std::string(aInfo.param.Kind);
+                         });
+
+// More writers than the server reads at once: the ones silent longest make room, the others stay
+// connected, and a well-behaved writer still gets through.
+TEST_F(PipeTransportTest, WritersBeyondTheBoundPushOutTheLongestSilent)
+{
+  const int bound = TPipeTestEnvironment::PipeMaxWriters;
+  TStalledWriters stalled(PipeName, QStringLiteral("silent"), bound, bound / 2);
+  ASSERT_TRUE(stalled.WaitConnected());
+  const QString pushedOut =
+      QStringLiteral("Too many writers at once; writer (process %1) silent for").arg(stalled.ProcessId());
+  const auto pushedOutCount = [&] {
+    return std::count_if(mLog.begin(), mLog.end(),
+                         [&](const QString& aLine) { return aLine.startsWith(pushedOut); });
+  };
+  ASSERT_TRUE(WaitUntil([&] { return pushedOutCount() >= bound / 2; })) << mLog.join(u'\n').toStdString();
+  EXPECT_EQ(stalled.States(),
+            Repeated(QStringLiteral("closed"), bound / 2) + u' ' + Repeated(QStringLiteral("open"), bound));
+
+  QByteArray reply;
+  EXPECT_EQ(TPipeClient::SendData(PipeName, QStringLiteral("still served"), &reply), QString());
+  EXPECT_EQ(reply.size(), 4);
+  ASSERT_TRUE(WaitUntil([&] { return !mReceived.empty(); }));
+  EXPECT_EQ(mReceived.front().Text, QStringLiteral("still served"));
+}
+
+// The listener is replaced after a failed read; the writers it was reading go on with its successor,
+// which still drops them when their time is up.
+TEST_F(PipeTransportTest, ReplacedListenerKeepsTheWritersItWasReading)
+{
+  const int count = 3;
+  TStalledWriters stalled(PipeName, QStringLiteral("half"), count);
+  ASSERT_TRUE(stalled.WaitConnected());
+  ASSERT_EQ(RunProgram(QStringLiteral(PIPE_PEER_HELPER), {QStringLiteral("connect-only"), PipeName}), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !mExceptions.isEmpty(); }));
+  EXPECT_EQ(stalled.States(), Repeated(QStringLiteral("open"), count));
+  const QString dropped =
+      QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
+          .arg(stalled.ProcessId())
+          .arg(TPipeTestEnvironment::PipeTimeoutMs);
+  ASSERT_TRUE(
+      WaitUntil([&] { return mLog.count(dropped) == count; }, 4 * TPipeTestEnvironment::PipeTimeoutMs))
+      << mLog.join(u'\n').toStdString();
+  EXPECT_EQ(stalled.States(), Repeated(QStringLiteral("closed"), count));
+  EXPECT_TRUE(mReceived.empty());
+}
+
+// As many writers as the server reads at once, each sending several messages back to back: every
+// message arrives, and those of one writer in the order it sent them.
+TEST_F(PipeTransportTest, BurstOfWritersAllArriveInOrderPerWriter)
+{
+  const int writers = TPipeTestEnvironment::PipeMaxWriters;
+  const int messages = 10;
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (int writer = 0; writer < writers; ++writer) {
+    QStringList arguments{QStringLiteral("write"), PipeName};
+    for (int message = 0; message < messages; ++message)
+      arguments << QStringLiteral("w%1 m%2").arg(writer).arg(message);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(PIPE_PEER_HELPER), arguments);
+    processes.push_back(std::move(process));
+  }
+  std::map<quint64, int> writerOfProcess;
+  for (int writer = 0; writer < writers; ++writer) {
+    ASSERT_TRUE(processes[size_t(writer)]->waitForStarted(10000));
+    writerOfProcess[quint64(processes[size_t(writer)]->processId())] = writer;
+  }
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return std::all_of(processes.begin(), processes.end(),
+                           [](const auto& aProcess) { return aProcess->state() == QProcess::NotRunning; });
+      },
+      60000));
+  ASSERT_TRUE(WaitUntil([&] { return mReceived.size() >= size_t(writers * messages); }))
+      << mLog.join(u'\n').toStdString();
+  std::map<int, QStringList> arrived;
+  for (const TReceived& received : mReceived) {
+    ASSERT_TRUE(writerOfProcess.count(received.ProcessId) == 1) << received.Text.toStdString();
+    arrived[writerOfProcess[received.ProcessId]] << received.Text;
+  }
+  for (int writer = 0; writer < writers; ++writer) {
+    QStringList expected;
+    for (int message = 0; message < messages; ++message)
+      expected << QStringLiteral("w%1 m%2").arg(writer).arg(message);
+    EXPECT_EQ(arrived[writer], expected) << "writer " << writer;
+    EXPECT_EQ(processes[size_t(writer)]->readAllStandardOutput(), QByteArray("wrote 1\n").repeated(messages));
+  }
+  EXPECT_TRUE(mExceptions.isEmpty()) << mExceptions.join(u'\n').toStdString();
+}
+
 TEST_F(PipeTransportTest, ClosingWhileWaitingForAWriterEndsAndRemovesThePipe)
 {
   const QString socketPath = TPipePath::SocketPath(PipeName);
@@ -178,8 +373,8 @@ TEST_F(PipeTransportTest, ClosingWhileWaitingForAWriterEndsAndRemovesThePipe)
   EXPECT_FALSE(TPipeClient::WriteData(PipeName, QStringLiteral("late")));
 }
 
-// A writer that connects and then says nothing, or never ends its message, holds the pipe only
-// until its time is up; the writer after it is served.
+// A writer that connects and then never ends its message is dropped when its time is up; the
+// writer after it is served.
 TEST_F(PipeTransportTest, StalledWriterIsDroppedAndTheNextWriterIsServed)
 {
   QProcess stalled;
@@ -192,12 +387,14 @@ TEST_F(PipeTransportTest, StalledWriterIsDroppedAndTheNextWriterIsServed)
   RunWriter({QStringLiteral("next in line")});
   ASSERT_TRUE(WaitUntil([&] { return !mReceived.empty(); }, 4 * TPipeTestEnvironment::PipeTimeoutMs));
   EXPECT_EQ(mReceived.front().Text, QStringLiteral("next in line"));
-  EXPECT_EQ(mReceived.size(), 1u) << "the unfinished message was delivered";
-  EXPECT_TRUE(
-      mLog.contains(QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
-                        .arg(stalled.processId())
-                        .arg(TPipeTestEnvironment::PipeTimeoutMs)))
+  // The next writer no longer waits for the stalled one; its drop comes when its time is up.
+  const QString dropped =
+      QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
+          .arg(stalled.processId())
+          .arg(TPipeTestEnvironment::PipeTimeoutMs);
+  EXPECT_TRUE(WaitUntil([&] { return mLog.contains(dropped); }, 4 * TPipeTestEnvironment::PipeTimeoutMs))
       << mLog.join(u'\n').toStdString();
+  EXPECT_EQ(mReceived.size(), 1u) << "the unfinished message was delivered";
   EXPECT_TRUE(mExceptions.isEmpty());
   stalled.closeWriteChannel();
   EXPECT_TRUE(stalled.waitForFinished(10000));
