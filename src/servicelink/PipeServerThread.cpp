@@ -248,7 +248,7 @@ void TPipeServerThread::ServeRound()
   std::vector<pollfd> descriptors;
   descriptors.reserve(mWriters.size() + 2);
   descriptors.push_back({mWakeHandle, POLLIN, 0});
-  descriptors.push_back({mPipeHandle, POLLIN, 0});
+  descriptors.push_back({mAcceptPause.hasExpired() ? mPipeHandle : -1, POLLIN, 0});
   for (const TWriter& writer : mWriters)
     descriptors.push_back({writer.State == TWriterState::eReading ? writer.Descriptor : -1, POLLIN, 0});
   const int result = ::poll(descriptors.data(), nfds_t(descriptors.size()), NextWakeMs());
@@ -286,6 +286,8 @@ int TPipeServerThread::NextWakeMs() const
   }
   for (const TDueReport& report : mDueReports)
     consider(report.Due);
+  if (!mAcceptPause.hasExpired())
+    consider(mAcceptPause);
   // Rounded up, so that a wake does not come a millisecond before the deadline it was for.
   return nearest < 0 ? -1 : int(qMin<qint64>(nearest + 1, 60000));
 }
@@ -302,10 +304,12 @@ void TPipeServerThread::AcceptWriters()
         continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK)
         return;
-      // Out of descriptors: the writers already open are still served, the next wait retries.
+      // Out of descriptors or memory: the writers already open are still served, and new ones
+      // wait in the pipe's queue for a moment instead of waking every wait at once.
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         Post(TPipeNotificationEvent::LogText,
              QStringLiteral("Cannot take a writer: %1").arg(SystemText(errno)));
+        mAcceptPause = QDeadlineTimer(AcceptRetryMs);
         return;
       }
       throw EPipeError(QStringLiteral("Waiting for a writer failed: %1").arg(SystemText(errno)));

@@ -31,6 +31,8 @@ public:
   static constexpr int ReadBufferSize = 524288;
   // Between a failed read and the exception that reports it (the listener goes on meanwhile).
   static constexpr int ReadFailureReportDelayMs = 1000;
+  // After the system refused to hand over a new writer (out of descriptors).
+  static constexpr int AcceptRetryMs = 100;
 
   TPipeServerThread(const QString& aPipePath, QObject* aSyncWindowHandle,
                     QStringConverter::Encoding aEncoding, bool aDefaultSecurity);
@@ -96,5 +98,6 @@ private:
   // Read and changed by the body only; handed to a successor after the body has ended.
   std::vector<TWriter> mWriters; // in the order they connected
   std::deque<TDueReport> mDueReports;
+  QDeadlineTimer mAcceptPause; // expired unless new writers are left waiting for a moment
   QElapsedTimer mClock;
 };

@@ -98,12 +98,14 @@ int Stall(const QString& aPipe, const QString& aKind, int aCount, int aMore)
       continue;
     // A flooding writer fills the pipe to the brim each time round; a trickling one adds a character.
     for (size_t index = 0; index < writers.size(); ++index) {
+      // At most a few chunks each time round, so every flooding writer keeps pace with the others.
       ssize_t sent = 0;
+      int chunks = 0;
       do {
         sent = closed[index] ? 0
                              : ::send(writers[index], chunk.constData(), trickle ? 2 : size_t(chunk.size()),
                                       MSG_NOSIGNAL | MSG_DONTWAIT);
-      } while (flood && sent > 0);
+      } while (flood && sent > 0 && ++chunks < 8);
       if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
         closed[index] = true;
     }

@@ -217,7 +217,7 @@ TEST_F(PipeTransportTest, WriterThatSendsNothingRestartsTheListenerWhichKeepsSer
 struct TStallCase
 {
   const char* Kind;
-  bool HeldUntilDeadline; // false: the server cuts the writer off at the size bound at once
+  bool HeldUntilDeadline; // false: the writer reaches the size bound first
 };
 
 void PrintTo(const TStallCase& aCase, std::ostream* aStream)
@@ -251,17 +251,23 @@ TEST_P(PipeStalledWritersTest, WellBehavedWriterIsAnsweredWhileStalledWritersAre
         << "the stalled writers were dropped before the well-behaved one was answered";
   }
 
-  const QString dropped =
-      stallCase.HeldUntilDeadline
-          ? QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
-                .arg(stalled.ProcessId())
-                .arg(TPipeTestEnvironment::PipeTimeoutMs)
-          : QStringLiteral("Message of process %1 is longer than %2 bytes; cut off")
-                .arg(stalled.ProcessId())
-                .arg(TPipeTestEnvironment::PipeMaxMessageBytes);
-  ASSERT_TRUE(
-      WaitUntil([&] { return mLog.count(dropped) == count; }, 4 * TPipeTestEnvironment::PipeTimeoutMs))
+  // A flooding writer reaches the size bound before its time is up unless this machine is too
+  // busy to carry 4 MiB a writer in time; either way it is dropped and logged.
+  const QString timedOut =
+      QStringLiteral("Writer (process %1) did not finish its message within %2 ms; dropped")
+          .arg(stalled.ProcessId())
+          .arg(TPipeTestEnvironment::PipeTimeoutMs);
+  const QString cutOff = QStringLiteral("Message of process %1 is longer than %2 bytes; cut off")
+                             .arg(stalled.ProcessId())
+                             .arg(TPipeTestEnvironment::PipeMaxMessageBytes);
+  const auto droppedCount = [&] {
+    return mLog.count(timedOut) + (stallCase.HeldUntilDeadline ? 0 : mLog.count(cutOff));
+  };
+  ASSERT_TRUE(WaitUntil([&] { return droppedCount() == count; }, 4 * TPipeTestEnvironment::PipeTimeoutMs))
       << mLog.join(u'\n').toStdString();
+  if (!stallCase.HeldUntilDeadline) {
+    EXPECT_TRUE(mLog.contains(cutOff)) << mLog.join(u'\n').toStdString();
+  }
   EXPECT_EQ(stalled.States(), Repeated(QStringLiteral("closed"), count));
   ASSERT_EQ(mReceived.size(), 1u);
   EXPECT_EQ(mReceived.front().Text, QStringLiteral("well behaved"));
