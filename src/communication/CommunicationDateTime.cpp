@@ -69,10 +69,10 @@ TDateTime DateTimeFromQDateTime(const QDateTime& aDateTime)
                         time.msec());
 }
 
-QDateTime DateTimeToQDateTime(TDateTime aDateTime)
+bool DateTimeParts(TDateTime aDateTime, QDate& aDate, QTime& aTime)
 {
   if (aDateTime == 0 || !std::isfinite(aDateTime) || std::fabs(aDateTime) > 3.0e6) {
-    return QDateTime();
+    return false;
   }
   const double wholeDays = std::trunc(aDateTime);
   qint64 milliseconds = std::llround(std::fabs(aDateTime - wholeDays) * MillisecondsPerDay);
@@ -81,18 +81,30 @@ QDateTime DateTimeToQDateTime(TDateTime aDateTime)
     milliseconds -= MillisecondsPerDay;
     days += aDateTime >= 0 ? 1 : -1;
   }
-  const QDate date = DayZero().addDays(days);
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)));
+  aDate = DayZero().addDays(days);
+  aTime = QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds));
+  return true;
+}
+
+QDateTime DateTimeToQDateTime(TDateTime aDateTime)
+{
+  QDate date;
+  QTime time;
+  if (!DateTimeParts(aDateTime, date, time)) {
+    return QDateTime();
+  }
+  return QDateTime(date, time);
 }
 
 QString FormatDateTimeText(TDateTime aDateTime)
 {
-  QDateTime value = DateTimeToQDateTime(aDateTime);
-  if (!value.isValid()) {
-    // 0 is day zero at midnight; it still has a text form.
-    value = QDateTime(DayZero(), QTime(0, 0));
-  }
-  return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // 0 is day zero at midnight; it still has a text form. The text is the date-time's own wall
+  // clock: through a local QDateTime an hour the clocks skip would come out an hour later.
+  QDate date = DayZero();
+  QTime time(0, 0);
+  DateTimeParts(aDateTime, date, time);
+  return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+         time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool ParseDateTimeText(QStringView aText, TDateTime& aDateTime)

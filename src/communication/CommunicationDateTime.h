@@ -20,6 +20,11 @@ QDateTime DateTimeToQDateTime(TDateTime aDateTime);
 TDateTime EncodeDateTime(int aYear, int aMonth, int aDay, int aHour, int aMinute, int aSecond,
                          int aMillisecond = 0, bool* aOk = nullptr);
 
+// The calendar date and the time of day of a date-time, by arithmetic alone: no time zone takes
+// part, so a time the local clocks skip (the hour of the change to summer time) keeps its hour.
+// False (and the parts left alone) for 0 and for numbers too far out to be a date.
+bool DateTimeParts(TDateTime aDateTime, QDate& aDate, QTime& aTime);
+
 // "yyyy-mm-dd hh:nn:ss", the form every peer of this program exchanges date-times in.
 QString FormatDateTimeText(TDateTime aDateTime);
 

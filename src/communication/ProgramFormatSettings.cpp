@@ -134,12 +134,10 @@ QString TProgramFormatSettings::FormatDateTime(TDateTime aDateTime)
 QString TProgramFormatSettings::Format(TDateTime aDateTime, const QString& aPattern, QChar aDateSeparator,
                                        QChar aTimeSeparator)
 {
-  QDateTime value = DateTimeToQDateTime(aDateTime);
-  if (!value.isValid()) {
-    value = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-  }
-  const QDate date = value.date();
-  const QTime time = value.time();
+  // The date-time's own wall clock, not a local QDateTime's, which moves an hour the clocks skip.
+  QDate date(1899, 12, 30);
+  QTime time(0, 0);
+  DateTimeParts(aDateTime, date, time);
   const bool twelveHours = aPattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive);
   QString result;
   for (qsizetype i = 0; i < aPattern.size();) {

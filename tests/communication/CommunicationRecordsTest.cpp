@@ -1,4 +1,6 @@
 #include "communication/CommunicationRecords.h"
+#include "communication/CommunicationJsonReader.h"
+#include "communication/CommunicationJsonWriter.h"
 #include "communication/CommunicationVocabulary.h"
 #include "communication/ProgramFormatSettings.h"
 
@@ -6,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <ostream>
 #include <string>
 
@@ -323,6 +326,63 @@ TEST(CommunicationDateTime, QDateTimeRoundTripKeepsMilliseconds)
   EXPECT_FALSE(DateTimeToQDateTime(0).isValid());
   EXPECT_EQ(DateTimeFromQDateTime(QDateTime()), 0.0);
 }
+
+struct TWallClockCase
+{
+  const char* Zone;
+  const char* Text; // a time the zone's clocks skip or pass twice
+};
+
+void PrintTo(const TWallClockCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Zone << " " << aCase.Text;
+}
+
+// Date-times are wall-clock times without a zone: one read from the web API is written back and
+// shown as it came, also at an hour the local clocks skip when summer time begins.
+class WallClockTest : public testing::TestWithParam<TWallClockCase>
+{
+protected:
+  void SetUp() override
+  {
+    mHadZone = qEnvironmentVariableIsSet("TZ");
+    mSavedZone = qgetenv("TZ");
+    qputenv("TZ", GetParam().Zone);
+    tzset();
+  }
+  void TearDown() override
+  {
+    if (mHadZone)
+      qputenv("TZ", mSavedZone);
+    else
+      qunsetenv("TZ");
+    tzset();
+  }
+
+private:
+  bool mHadZone = false;
+  QByteArray mSavedZone;
+};
+
+TEST_P(WallClockTest, TextsAndFormatsKeepTheWallClock)
+{
+  TDateTime value = 0;
+  ASSERT_TRUE(ParseDateTimeText(QString::fromLatin1(GetParam().Text), value));
+  EXPECT_EQ(FormatDateTimeText(value), QString::fromLatin1(GetParam().Text));
+  EXPECT_EQ(TProgramFormatSettings::Format(value, QStringLiteral("yyyy-mm-dd hh:nn:ss"), QLatin1Char('-'),
+                                           QLatin1Char(':')),
+            QString::fromLatin1(GetParam().Text));
+  TCorvanti2014CommunicationEventReplicatorListResultRecord list;
+  list.ServerTime = value;
+  EXPECT_EQ(EventReplicatorListResultFromJson(EventReplicatorListResultToJson(list, false)).ServerTime,
+            value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, WallClockTest,
+                         testing::Values(TWallClockCase{"Europe/Amsterdam", "2026-03-29 02:30:00"},
+                                         TWallClockCase{"America/New_York", "2026-03-08 02:15:59"},
+                                         TWallClockCase{"Europe/Amsterdam", "2026-10-25 02:30:00"},
+                                         TWallClockCase{"UTC", "2026-03-29 02:30:00"}));
 
 struct TFormatCase
 {
