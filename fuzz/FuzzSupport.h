@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // A private folder for the files a target needs besides its input (key files), made once per
-// process and removed at exit.
+// process and removed when the process ends, also by a crash.
 QString FuzzScratchFolder();
 
 // An in-memory file that holds one input at a time: readers that want a path get
