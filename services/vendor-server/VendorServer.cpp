@@ -225,7 +225,7 @@ QString TVendorServer::Bind(const QString& aAddress, int aPort)
   mServer->set_keep_alive_max_count(100);
   // Replies go out in several writes; without this a kept connection stalls on delayed ACKs.
   mServer->set_tcp_nodelay(true);
-  InstallRoutes();
+  InstallRoutes(*mServer);
   int listeningSocket = -1;
   mServer->set_socket_options([&listeningSocket](socket_t aSocket) {
     httplib::default_socket_options(aSocket);
@@ -265,9 +265,9 @@ void TVendorServer::Stop()
     mServer->stop();
 }
 
-void TVendorServer::InstallRoutes()
+void TVendorServer::InstallRoutes(httplib::Server& aServer)
 {
-  httplib::Server& server = *mServer;
+  httplib::Server& server = aServer;
   server.Post("/signin/api/token",
               [this](const auto& aRequest, auto& aResponse) { Token(aRequest, aResponse); });
   server.Get("/signin/api/products",

@@ -55,8 +55,12 @@ public:
   void Run();  // serves until Stop()
   void Stop(); // from any thread
 
+  // Puts the services' routes and error answers on aServer; Bind() does this on its own TLS
+  // server. Open so that whole requests can be served in the same process without TLS, where
+  // certificates would only stand between a made-up request and the handlers.
+  void InstallRoutes(httplib::Server& aServer);
+
 private:
-  void InstallRoutes();
   void Token(const httplib::Request& aRequest, httplib::Response& aResponse);
   void Products(const httplib::Request& aRequest, httplib::Response& aResponse);
   void IntegrationList(const httplib::Request& aRequest, httplib::Response& aResponse);
