@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,8 +25,12 @@ TTemporaryLeftovers::TTemporaryLeftovers(const QString& aParent)
   if (parent.isEmpty())
     parent = qEnvironmentVariableIsEmpty("TMPDIR") ? QStringLiteral("/tmp") : qEnvironmentVariable("TMPDIR");
   QByteArray name = QFile::encodeName(parent) + RunFolderTemplate;
-  if (::mkdtemp(name.data()) != nullptr)
+  if (::mkdtemp(name.data()) != nullptr) {
     mFolder = QFile::decodeName(name);
+    // Other accounts may pass through, as through the temporary folder itself: tests run the
+    // service's readers as an unprivileged user on files they make inside. Nobody else may list it.
+    ::chmod(name.constData(), 0711);
+  }
 }
 
 TTemporaryLeftovers::~TTemporaryLeftovers()
