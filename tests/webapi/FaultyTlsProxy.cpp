@@ -135,7 +135,8 @@ QByteArray TFaultyTlsProxy::Forward(const QByteArray& aRequest) const
   if (::connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
     SSL* ssl = SSL_new(mClientContext);
     SSL_set_fd(ssl, upstream);
-    SSL_set_tlsext_host_name(ssl, "localhost");
+    // The library's macro for this casts in C style; the call it stands for, spelled out.
+    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>("localhost"));
     if (SSL_connect(ssl) == 1) {
       // One request per connection, so the answer ends where the server closes.
       const qsizetype headerEnd = aRequest.indexOf("\r\n\r\n");
