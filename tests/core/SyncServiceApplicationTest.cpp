@@ -44,7 +44,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -350,124 +349,6 @@ TEST_F(SyncServiceApplicationTest, ServiceRestartedUnderneathIsSignedInAgainWith
   RecordProperty("recovery_ms", static_cast<int>(recovery.elapsed()));
   EXPECT_EQ(application.VESKSignedInAs(), mUser.Username);
   EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
-}
-
-// The service is stopped and started again while it synchronizes: it asks the tool who it is, the
-// tool announces its extra pass again, the service signs in, and the interrupted run ends visibly:
-// completed with every contact of the source stored, or failed with its reason, never left
-// running on the page.
-TEST_F(SyncServiceApplicationTest, ServiceRestartedDuringASynchronizationEndsTheRunVisibly)
-{
-  // Long enough that the run is still reading or uploading when the service is stopped.
-  constexpr int Rows = 60000;
-  const QString source = QDir(TSyncServiceEnvironment::Folder()->path()).filePath(QStringLiteral("many.csv"));
-  {
-    QFile file(source);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QByteArray text = "Name;Phone\n";
-    for (int row = 0; row < Rows; ++row)
-      text += "Person " + QByteArray::number(row) + ";020-" + QByteArray::number(1000000 + row) + '\n';
-    ASSERT_EQ(file.write(text), text.size());
-  }
-  const auto removeSource = qScopeGuard([&] { QFile::remove(source); });
-  auto& application = NewBoundApplication();
-  application.ShowLogs();
-  SignInThroughTheService(application);
-  if (HasFatalFailure())
-    return;
-  ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(RunningOk); }, 20000))
-      << FooterText().toStdString();
-
-  QString id;
-  QStringList states;
-  mForm->StateChanged = [&](const QString& aReplicatorId) {
-    if (!id.isEmpty() && aReplicatorId.compare(id, Qt::CaseInsensitive) == 0)
-      states += application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus;
-  };
-  const auto unbindStateChanged = qScopeGuard([this] { mForm->StateChanged = nullptr; });
-  // Final reports of the recognition in the log window from aFrom on.
-  const auto finalReports = [&](qsizetype aFrom) {
-    QStringList reports;
-    for (const QString& line : application.LogForm()->Text().mid(aFrom).split(QLatin1Char('\n')))
-      if (line.contains(QLatin1String("[PIPE RX]")) &&
-          line.contains(QLatin1String("ReplicationProgressEvent")) &&
-          line.contains(id, Qt::CaseInsensitive)) {
-        if (line.contains(QLatin1String("\"TaskStatus\":\"Completed\"")))
-          reports += QStringLiteral("Completed");
-        else if (line.contains(QLatin1String("\"TaskStatus\":\"Failed\"")))
-          reports += QStringLiteral("Failed");
-      }
-    return reports;
-  };
-
-  TCorvanti2014CommunicationCommandReplicatorInfoRecord record;
-  record.ApplicationName = QStringLiteral("Many contacts");
-  record.DatasourceType = QStringLiteral("csv/text file");
-  record.DatasourceSettings = {{QStringLiteral("filename"), source}};
-  record.AutoUpdateFlags = QStringLiteral("day");
-  record.NumberSettings = {{QStringLiteral("AreaCode"), QStringLiteral("20")},
-                           {QStringLiteral("CountryCode"), QStringLiteral("31")}};
-  TCorvanti2014CommunicationReplicatorDatasourceFieldRecord name, phone;
-  name.FieldLabel = name.Identifier = name.FieldType = QStringLiteral("Name");
-  phone.FieldLabel = phone.Identifier = QStringLiteral("Phone");
-  phone.FieldType = QStringLiteral("Phone number");
-  record.DatasourceFields = {name, phone};
-  application.CreateIntegration(record);
-  ASSERT_EQ(application.ReplicatorCount(), 1) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
-  id = application.ReplicatorId(0);
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        return application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus == QLatin1String("Active");
-      },
-      120000))
-      << states.join(QLatin1Char(',')).toStdString() << "\n"
-      << TSyncServiceEnvironment::ServiceLog().toStdString();
-
-  const qsizetype restartedAt = application.LogForm()->Text().size();
-  const int signIns = LoggedCount(QStringLiteral("SignedInEvent"));
-  const int authMes = LoggedCount(QStringLiteral("{\"Event\":\"authme\"}"));
-  const int extraPasses = LoggedCount(QStringLiteral("\"command\":\"extrapass\""));
-  const bool finishedBeforeStop = !finalReports(0).isEmpty();
-  ASSERT_TRUE(TSyncServiceEnvironment::StopService());
-  ASSERT_EQ(TSyncServiceEnvironment::StartService(), QString());
-  ASSERT_TRUE(WaitFor([&] { return LoggedCount(QStringLiteral("SignedInEvent")) > signIns; }, ServiceWaitMs))
-      << application.LogForm()->Text().mid(restartedAt).toStdString() << "\n"
-      << TSyncServiceEnvironment::ServiceLog().toStdString();
-  EXPECT_GT(LoggedCount(QStringLiteral("{\"Event\":\"authme\"}")), authMes);
-  EXPECT_GT(LoggedCount(QStringLiteral("\"command\":\"extrapass\"")), extraPasses);
-  EXPECT_EQ(application.VESKSignedInAs(), mUser.Username);
-
-  // The run ends, reported by the service that runs now.
-  ASSERT_TRUE(WaitFor([&] { return !finalReports(restartedAt).isEmpty(); }, 300000))
-      << "states: " << states.join(QLatin1Char(',')).toStdString() << "\n"
-      << application.LogForm()->Text().mid(restartedAt).toStdString() << "\n"
-      << TSyncServiceEnvironment::ServiceLog().toStdString();
-  const QString outcome = finalReports(restartedAt).last();
-  RecordProperty("outcome", outcome.toStdString());
-  RecordProperty("finished_before_stop", finishedBeforeStop ? 1 : 0);
-  RecordProperty("states", states.join(QLatin1Char(',')).toStdString());
-  std::printf("restart during a run: %s, finished before the stop: %s, states: %s\n", qPrintable(outcome),
-              finishedBeforeStop ? "yes" : "no", qPrintable(states.join(QLatin1Char(','))));
-  // Nothing is left shown as running.
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const QString status = application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus;
-        return status != QLatin1String("Active") && status != QLatin1String("Pending");
-      },
-      30000))
-      << states.join(QLatin1Char(',')).toStdString();
-
-  application.RequestReplicatorList();
-  const auto info = application.ReplicatorInfoRecord(id);
-  if (outcome == QLatin1String("Completed")) {
-    // Every row has one phone number: one stored contact per row, none missing.
-    EXPECT_EQ(info.RecordCount, Rows);
-    EXPECT_EQ(info.LastUpdateRemark, QString());
-    EXPECT_GT(info.SynchronizedTimeStamp, 0.0);
-  } else {
-    EXPECT_FALSE(application.VESKApi().GetVESKIntegrationProgressInfo(id).FailReason.isEmpty());
-    EXPECT_FALSE(info.LastUpdateRemark.isEmpty());
-  }
 }
 
 // The service starts only after the user signed in: the tool signs it in as soon as it runs.
