@@ -81,6 +81,11 @@ bool DateTimeParts(TDateTime aDateTime, QDate& aDate, QTime& aTime)
     milliseconds -= MillisecondsPerDay;
     days += aDateTime >= 0 ? 1 : -1;
   }
+  // A number closer to 0 than a millisecond is 0, the empty date, not day zero at midnight;
+  // otherwise it would turn into a date that comes back as the empty one.
+  if (days == 0 && milliseconds == 0) {
+    return false;
+  }
   aDate = DayZero().addDays(days);
   aTime = QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds));
   return true;

@@ -324,6 +324,11 @@ TEST(CommunicationDateTime, QDateTimeRoundTripKeepsMilliseconds)
   EXPECT_DOUBLE_EQ(DateTimeFromQDateTime(beforeDayZero), -1.25);
   EXPECT_EQ(DateTimeToQDateTime(-1.25), beforeDayZero);
   EXPECT_FALSE(DateTimeToQDateTime(0).isValid());
+  // Closer to 0 than a millisecond is still the empty date; a millisecond is a time of day zero.
+  EXPECT_FALSE(DateTimeToQDateTime(1e-12).isValid());
+  const double millisecond = 1.0 / (24 * 60 * 60 * 1000);
+  EXPECT_FALSE(DateTimeToQDateTime(-0.4 * millisecond).isValid());
+  EXPECT_EQ(DateTimeToQDateTime(millisecond), QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0, 1)));
   EXPECT_EQ(DateTimeFromQDateTime(QDateTime()), 0.0);
 }
 
