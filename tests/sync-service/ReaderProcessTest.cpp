@@ -183,6 +183,34 @@ TEST_F(ReaderProcessTest, SheetsAreListedWithTheRightsOfTheUser)
   EXPECT_EQ(json, QString());
 }
 
+// A damaged workbook that makes the spreadsheet library itself misbehave (it reads past a buffer
+// of its own while opening it) costs that one read: the reader process ends, the read reports an
+// error, and the next read of the same reader starts a fresh process and succeeds.
+TEST_F(ReaderProcessTest, AWorkbookThatBreaksTheLibraryCostsOnlyThatRead)
+{
+  const QString damaged = Path(QStringLiteral("damaged.xls"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANTI_FUZZ_SOURCE_DIR "/xls_fuzz/library-findings/"
+                                         "freexl-open-iconv-overread.xls"),
+                          damaged));
+  ::chmod(QFile::encodeName(damaged).constData(), 0644);
+  // In a sanitizer build the reader's report of the library's fault is expected; it goes to a file
+  // here instead of into this test's output, where it would read like a fault of ours.
+  ASSERT_TRUE(QDir(mFolder.path()).mkdir(QStringLiteral("reports")));
+  ::chmod(QFile::encodeName(Path(QStringLiteral("reports"))).constData(), 0777);
+  const QByteArray savedOptions = qgetenv("ASAN_OPTIONS");
+  qputenv("ASAN_OPTIONS", savedOptions + ":log_path=" + QFile::encodeName(Path(QStringLiteral("reports/reader"))));
+  TReaderProcess reader(Launch(Nobody()), QStringLiteral("excel"), 50);
+  const TDatasourcePreview broken =
+      TDatasourcePreview::Read(reader, FileSettings(damaged, QStringLiteral("excel")), 50);
+  qputenv("ASAN_OPTIONS", savedOptions);
+  EXPECT_NE(broken.Error, QString());
+  EXPECT_TRUE(broken.Rows.isEmpty());
+  const TDatasourcePreview next = TDatasourcePreview::Read(
+      reader, FileSettings(Path(QStringLiteral("public.xlsx")), QStringLiteral("excel")), 50);
+  EXPECT_EQ(next.Error, QString());
+  EXPECT_EQ(next.Rows.size(), 3);
+}
+
 // The extra pass lives in the user's hive; the service reads it with that user's rights.
 TEST_F(ReaderProcessTest, HiveIsReadWithTheUsersRights)
 {
