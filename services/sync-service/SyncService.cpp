@@ -5,6 +5,7 @@
 #include "SyncServiceLog.h"
 #include "WizardReads.h"
 
+#include "communication/CommunicationDateTime.h"
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/WebapiClient2018.h"
@@ -71,6 +72,9 @@ TSyncService::TSyncService(TSettings aSettings)
   connect(&mKeepAliveTimer, &QTimer::timeout, this, [this] { SendKeepAlive(); });
   mSchedulerTimer.setInterval(mSettings.SchedulerCheckMs);
   connect(&mSchedulerTimer, &QTimer::timeout, this, [this] { CheckScheduler(); });
+  mLocalSettingsWaitTimer.setSingleShot(true);
+  connect(&mLocalSettingsWaitTimer, &QTimer::timeout, this, [this] { CheckScheduler(); });
+  mSinceStart.start();
 }
 
 TSyncService::~TSyncService()
@@ -332,6 +336,9 @@ void TSyncService::HandleSignOut()
   mSignInUsername.clear();
   mProtectedPassword.clear();
   mToken = {};
+  // The next session's settings come from its own tool.
+  mLocalSettingsAwaited.clear();
+  mLocalSettingsWaitTimer.stop();
   TSyncServiceLog::Info(QStringLiteral("signed out"));
   if (wasSignedIn)
     Send(QStringLiteral("{\"Event\":\"SignedOutEvent\"}"), true);
@@ -447,11 +454,15 @@ void TSyncService::CheckScheduler()
     QString failReason;
     if (GetIdentifierValue(settings, QStringLiteral("Source")).toString() == QLatin1String("Local")) {
       const QString local = mLocalSettings.Find(*mSessionUid, id);
-      if (local.isEmpty())
+      if (local.isEmpty()) {
+        if (AwaitingLocalSettings(recognition))
+          continue;
         failReason =
             QStringLiteral("The data-source settings of this recognition are not kept on this computer");
-      else
+      } else {
+        mLocalSettingsAwaited.remove(id.toLower());
         settings = IdentifierValuesFromJson(local);
+      }
     }
     if (failReason.isEmpty() && !TDatasourceReaders::Supports(recognition.DatasourceType))
       failReason = UnsupportedDatasourceText();
@@ -469,6 +480,31 @@ void TSyncService::CheckScheduler()
   }
   StartNextJob();
   SendKeepAlive();
+}
+
+bool TSyncService::AwaitingLocalSettings(
+    const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecognition)
+{
+  // A recognition that ran before had its settings here once: they are lost, not on their way.
+  if (aRecognition.SynchronizedTimeStamp != DateTimeNotSet ||
+      aRecognition.LastUpdateFinished != DateTimeNotSet)
+    return false;
+  const QString key = aRecognition.ReplicatorId.toLower();
+  const qint64 now = mSinceStart.elapsed();
+  auto since = mLocalSettingsAwaited.find(key);
+  if (since == mLocalSettingsAwaited.end()) {
+    since = mLocalSettingsAwaited.insert(key, now);
+    TSyncServiceLog::Info(QStringLiteral("recognition %1 waits for its data-source settings from the tool")
+                              .arg(aRecognition.ReplicatorId));
+  }
+  const qint64 left = *since + mSettings.LocalSettingsWaitMs - now;
+  if (left <= 0)
+    return false;
+  // Looked at again when the wait ends, so that a failure is told then and not only at the next
+  // periodic check, which may be hours away.
+  if (!mLocalSettingsWaitTimer.isActive() || mLocalSettingsWaitTimer.remainingTime() > left)
+    mLocalSettingsWaitTimer.start(static_cast<int>(left) + 1);
+  return true;
 }
 
 void TSyncService::StartNextJob()

@@ -10,6 +10,8 @@
 #include "json/JsonWriter.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -44,6 +46,10 @@ public:
     int ReaderTimeoutMs = 60000;
     int KeepAliveMs = 15000;
     int SchedulerCheckMs = 5 * 60 * 1000;
+    // How long a recognition that never ran waits for the data-source settings the tool keeps on
+    // this computer: the tool creates it on the server first and hands the settings over a moment
+    // later, so a check in between must not call it a failure.
+    int LocalSettingsWaitMs = 30000;
     QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
     QString ToolPipe = QStringLiteral("\\\\.\\pipe\\Lumo20151029");
     // The service manager that names the executable a peer service was installed with; this
@@ -90,6 +96,9 @@ private:
   void HandleWizardGetInfo(const TJsonValue& aMessage);
   void HandleSetDatasourceSettingsLocal(const TJsonValue& aParams);
   void CheckScheduler();
+  // Whether a recognition's missing local settings may still arrive: it never ran and its wait has
+  // not ended. Arms a check for the end of the wait.
+  bool AwaitingLocalSettings(const TCorvanti2014CommunicationEventReplicatorInfoRecord& aRecognition);
 
   // Token request with the credentials kept from the last SignIn; error text.
   QString RequestToken();
@@ -138,4 +147,9 @@ private:
   std::thread mWorker;
   QString mRunningId;
   QSet<QString> mReportedFailures; // recognitions already told that they cannot run here
+  // Recognitions (lower-case id) whose local settings were missing at a check, by the moment on
+  // mSinceStart when that was first seen.
+  QHash<QString, qint64> mLocalSettingsAwaited;
+  QTimer mLocalSettingsWaitTimer;
+  QElapsedTimer mSinceStart;
 };

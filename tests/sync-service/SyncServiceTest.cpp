@@ -812,6 +812,75 @@ TEST_F(SyncServiceTest, LocalDatasourceSettingsAreKeptProtectedAndUsed)
                            QStringLiteral("31201234567"), QStringLiteral("31687654321")}));
 }
 
+// The tool creates a recognition with locally kept settings on the server first and hands the
+// settings over a moment later: a check in between finds a recognition without settings. One that
+// never ran waits for them instead of failing, and runs once they are here; one that ran before
+// fails at once when they are gone; and settings that never come are reported as missing when the
+// wait ends, without the tool asking again.
+TEST_F(SyncServiceTest, NewRecognitionWaitsForItsLocalSettingsOneThatRanFailsWithoutThem)
+{
+  EnsureSignedIn();
+  const QString notKept =
+      QStringLiteral("The data-source settings of this recognition are not kept on this computer");
+  const TCorvanti2014CommunicationIdentifierValueRecordArray placeholder{
+      {QStringLiteral("Source"), QStringLiteral("Local")}};
+  const QString arriving = CreateRecognition(QStringLiteral("Settings on their way"), placeholder);
+  const QString neverSent = CreateRecognition(QStringLiteral("Settings never sent"), placeholder);
+  ASSERT_FALSE(arriving.isEmpty());
+  ASSERT_FALSE(neverSent.isEmpty());
+  // Every failure report of a recognition, with its reason, in arrival order.
+  const auto failures = [](const QString& aIntegrationGuid, qsizetype aFrom) {
+    QStringList reasons;
+    for (qsizetype index = aFrom; index < gTool->Received.size(); ++index) {
+      const std::optional<TJsonValue> message = ParseJson(gTool->Received.at(index));
+      const TJsonValue* result = message ? message->Find(u"Result") : nullptr;
+      const TJsonValue* event = message ? message->Find(u"Event") : nullptr;
+      if (result == nullptr || event == nullptr ||
+          event->Text() != QLatin1String("ReplicationProgressEvent") ||
+          result->StringMember(u"IntegrationGuid") != aIntegrationGuid ||
+          result->StringMember(u"TaskStatus") != QLatin1String("Failed"))
+        continue;
+      const TJsonValue* info = result->Find(u"ProgressInfo");
+      reasons << (info && info->Find(u"FailReason") ? info->Find(u"FailReason")->Text() : QString());
+    }
+    return reasons;
+  };
+
+  // The check comes before the settings: neither new recognition is failed or run.
+  const qsizetype start = gTool->Received.size();
+  EXPECT_FALSE(CheckSchedulerTakesUp(arriving))
+      << gTool->Received.mid(start).join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(failures(neverSent, start), QStringList());
+  EXPECT_NE(gTool->Api.GetVESKIntegrationProgressInfo(arriving).TaskStatus, QStringLiteral("Failed"));
+
+  // The settings arrive and the next check runs it to its end with them.
+  const QString path = QDir(gFolder->path()).filePath(QStringLiteral("first-run.csv"));
+  ASSERT_TRUE(QFile::copy(Fixture(), path));
+  const auto removeCopy = qScopeGuard([&] { QFile::remove(path); });
+  ASSERT_EQ(gTool->Send(TVESKApi::SetDatasourceSettingsLocalMessage(
+                            arriving, IdentifierValuesToJson({{QStringLiteral("filename"), path}})),
+                        true),
+            QString());
+  TProgressSeen seen = SynchronizeAndFollow(arriving);
+  ASSERT_FALSE(seen.States.isEmpty());
+  EXPECT_EQ(seen.States.last(), QStringLiteral("Completed/Completed")) << seen.FailReason.toStdString();
+  EXPECT_EQ(seen.CompletedRecords, 8);
+  EXPECT_EQ(failures(arriving, start), QStringList());
+
+  // It ran: settings that are gone now are lost, not on their way, and "Synchronize now" fails at once.
+  ASSERT_EQ(gTool->Send(TVESKApi::SetDatasourceSettingsLocalMessage(arriving, QString()), true), QString());
+  ASSERT_EQ(UpdateRecognition(arriving, eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronize),
+            QString());
+  seen = SynchronizeAndFollow(arriving);
+  EXPECT_EQ(seen.States, QStringList{QStringLiteral("Failed/")});
+  EXPECT_EQ(seen.FailReason, notKept);
+
+  // The other one's settings never come: when its wait ends the service says so by itself.
+  EXPECT_TRUE(WaitFor([&] { return !failures(neverSent, start).isEmpty(); }, 90000))
+      << ServiceLog().toStdString();
+  EXPECT_EQ(failures(neverSent, start), QStringList{notKept});
+}
+
 TEST_F(SyncServiceTest, MessageProtectedWithAnOldExtraPassGetsAuthMe)
 {
   EnsureSignedIn();
