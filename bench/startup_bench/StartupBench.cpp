@@ -4,6 +4,7 @@
 // against the reference web services on loopback.
 #include "VendorServerHarness.h"
 
+#include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/linux/FileRegistryStore.h"
 
@@ -153,7 +154,8 @@ int main(int argc, char** argv)
   // Remembered credentials, so that the program signs in by itself.
   qputenv("CORVANTI_REGISTRY_DIR", base.filePath(QStringLiteral("registry")).toLocal8Bit());
   TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
-                           std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine))
+                           std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+                           std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment()))
       .SaveCredentials(true, harness.Username(), harness.Password());
 
   benchmark::Initialize(&argc, argv);

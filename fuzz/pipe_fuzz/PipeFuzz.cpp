@@ -6,6 +6,7 @@
 #include "FuzzCheck.h"
 #include "FuzzSupport.h"
 
+#include "platform/DataProtection.h"
 #include "servicelink/VESKApi.h"
 #include "json/JsonWriter.h"
 
@@ -16,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -28,11 +31,12 @@ const QByteArray& ExtraPass()
   return pass;
 }
 
-void Setup()
+// The machine key is made on first use in a private folder.
+const std::shared_ptr<const TDataProtection>& Protection()
 {
-  // The machine key is made on first use in a private folder.
-  static const bool done = [] { return qputenv("CORVANTI_KEY_DIR", FuzzScratchFolder().toLocal8Bit()); }();
-  FuzzCheck(done, "cannot set the key folder");
+  static const std::shared_ptr<const TDataProtection> protection =
+      std::make_shared<const TDataProtection>(TKeyLocations::InFolder(FuzzScratchFolder(), ::getuid()));
+  return protection;
 }
 
 // What the receiver should make of a message that arrived protected: the text up to its first
@@ -75,27 +79,27 @@ void Observe(TVESKApi& aApi)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
 {
-  Setup();
   const QString input =
       QString::fromUtf8(reinterpret_cast<const char*>(aData), static_cast<qsizetype>(aSize));
   QList<QString> messages = input.split(QLatin1Char('\n'));
   if (messages.size() > MaximumMessages)
     messages.resize(MaximumMessages);
 
-  TVESKApi api;
+  TVESKApi api(Protection());
   Observe(api);
   const QString& first = messages.constFirst();
   // As received: plain text is refused unless it is the authentication request.
-  const QString received = TVESKApi::UnprotectMessage(first, ExtraPass());
+  const QString received = TVESKApi::UnprotectMessage(*Protection(), first, ExtraPass());
   if (!received.isEmpty() && received == first)
     FuzzCheck(first == QLatin1String("{\"Event\":\"authme\"}"), "an unprotected message was accepted");
   api.ProcessVESKMessage(received);
   // As sent by the service.
-  const QString sent = TVESKApi::ProtectMessage(first, ExtraPass());
+  const QString sent = TVESKApi::ProtectMessage(*Protection(), first, ExtraPass());
   FuzzCheck(!sent.isEmpty(), "protecting failed");
-  const QString unprotected = TVESKApi::UnprotectMessage(sent, ExtraPass());
+  const QString unprotected = TVESKApi::UnprotectMessage(*Protection(), sent, ExtraPass());
   FuzzCheck(unprotected == ExpectedUnprotected(first), "unprotecting did not give back the message");
-  FuzzCheck(TVESKApi::UnprotectMessage(sent, TVESKApi::ExtraPassBytes(QStringLiteral("{}"))).isEmpty(),
+  FuzzCheck(TVESKApi::UnprotectMessage(*Protection(), sent, TVESKApi::ExtraPassBytes(QStringLiteral("{}")))
+                .isEmpty(),
             "a message unprotected with another extra pass");
   api.ProcessVESKMessage(unprotected);
 

@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "SyncService.h"
+#include "platform/DataProtection.h"
 #include "servicelink/VESKApi.h"
 
 #include <QByteArray>
@@ -43,6 +44,9 @@ TSyncService::TSettings Settings()
   settings.StateFolder = FuzzScratchFolder() + QStringLiteral("/state");
   settings.ReaderProgram = FuzzScratchFolder() + QStringLiteral("/no-reader");
   settings.ReaderTimeoutMs = 1000;
+  // The machine key is made on first use in the private folder.
+  settings.DataProtection =
+      std::make_shared<const TDataProtection>(TKeyLocations::InFolder(FuzzScratchFolder(), ::getuid()));
   return settings;
 }
 
@@ -52,10 +56,7 @@ void Setup()
   static char name[] = "sync_message_fuzz";
   static char* argv[] = {name, nullptr};
   static QCoreApplication application(argc, argv);
-  static const bool done = [] {
-    return qputenv("CORVANTI_KEY_DIR", FuzzScratchFolder().toLocal8Bit()) &&
-           QDir().mkpath(FuzzScratchFolder() + QStringLiteral("/state"));
-  }();
+  static const bool done = [] { return QDir().mkpath(FuzzScratchFolder() + QStringLiteral("/state")); }();
   FuzzCheck(done, "cannot prepare the scratch folder");
 }
 
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     TSyncServiceFuzzAccess::Receive(service, messages.constFirst());
     TSyncServiceFuzzAccess::StartSession(service, extraPass);
     for (qsizetype index = 1; index < messages.size(); ++index) {
-      const QString sent = TVESKApi::ProtectMessage(messages.at(index), extraPass);
+      const QString sent = TVESKApi::ProtectMessage(*settings.DataProtection, messages.at(index), extraPass);
       FuzzCheck(!sent.isEmpty(), "protecting failed");
       TSyncServiceFuzzAccess::Receive(service, sent);
     }

@@ -19,7 +19,7 @@ QString TLocalDatasourceSettingsStore::Load()
     return QString();
   if (!file.open(QIODevice::ReadOnly))
     return QStringLiteral("cannot read the local data-source settings file");
-  const QString plain = TDataProtection::UnprotectText(QString::fromLatin1(file.readAll()), StorageEntropy());
+  const QString plain = mProtection->UnprotectText(QString::fromLatin1(file.readAll()), StorageEntropy());
   const std::optional<TJsonValue> document = ParseJson(plain);
   if (plain.isEmpty() || !document || !document->IsArray())
     return QStringLiteral("the local data-source settings file cannot be unprotected or read");
@@ -85,7 +85,7 @@ QString TLocalDatasourceSettingsStore::Save(const std::vector<TEntry>& aEntries)
   }
   writer.EndArray();
   const QString protectedText =
-      TDataProtection::ProtectText(writer.Text(), TProtectionScope::eMachine, StorageEntropy());
+      mProtection->ProtectText(writer.Text(), TProtectionScope::eMachine, StorageEntropy());
   if (protectedText.isEmpty())
     return QStringLiteral("cannot protect the local data-source settings");
   QDir().mkpath(QFileInfo(mFilePath).absolutePath());

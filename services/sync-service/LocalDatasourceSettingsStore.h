@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+#include <utility>
 #include <vector>
+
+class TDataProtection;
 
 // Data-source settings that users keep on this computer instead of on the configuration server:
 // per local user (uid) and integration id, the JSON text of its identifier/value list. A user
@@ -20,7 +24,11 @@ public:
     QString DatasourceSettings;
   };
 
-  explicit TLocalDatasourceSettingsStore(QString aFilePath) : mFilePath(std::move(aFilePath)) {}
+  // aProtection protects the file for this machine.
+  TLocalDatasourceSettingsStore(QString aFilePath, std::shared_ptr<const TDataProtection> aProtection)
+      : mFilePath(std::move(aFilePath)), mProtection(std::move(aProtection))
+  {
+  }
 
   // Error texts, empty on success. A missing file is an empty store.
   QString Load();
@@ -40,5 +48,6 @@ private:
   QString Save(const std::vector<TEntry>& aEntries) const;
 
   QString mFilePath;
+  std::shared_ptr<const TDataProtection> mProtection;
   std::vector<TEntry> mEntries;
 };

@@ -58,16 +58,26 @@ QString CommandForLog(const QString& aCommand)
   return known.contains(aCommand) ? aCommand : QStringLiteral("an unknown command");
 }
 
+// What the settings leave empty is this computer's own, as this process's environment says now.
+TSyncService::TSettings WithSystemDefaults(TSyncService::TSettings aSettings)
+{
+  if (!aSettings.ServiceControl)
+    aSettings.ServiceControl = std::make_shared<TSystemServiceControl>();
+  if (!aSettings.SystemIdentity)
+    aSettings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
+  if (!aSettings.DataProtection)
+    aSettings.DataProtection =
+        std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
+  return aSettings;
+}
+
 } // namespace
 
 TSyncService::TSyncService(TSettings aSettings)
-    : mSettings(std::move(aSettings)),
-      mLocalSettings(QDir(mSettings.StateFolder).filePath(QStringLiteral("local-datasource-settings.dat")))
+    : mSettings(WithSystemDefaults(std::move(aSettings))),
+      mLocalSettings(QDir(mSettings.StateFolder).filePath(QStringLiteral("local-datasource-settings.dat")),
+                     mSettings.DataProtection)
 {
-  if (!mSettings.ServiceControl)
-    mSettings.ServiceControl = std::make_shared<TSystemServiceControl>();
-  if (!mSettings.SystemIdentity)
-    mSettings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
   mKeepAliveTimer.setInterval(mSettings.KeepAliveMs);
   connect(&mKeepAliveTimer, &QTimer::timeout, this, [this] { SendKeepAlive(); });
   mSchedulerTimer.setInterval(mSettings.SchedulerCheckMs);
@@ -140,7 +150,9 @@ void TSyncService::ReceivedMessage(const QString& aText)
     SendAuthMe();
     return;
   }
-  const QString plain = mExtraPass.isEmpty() ? QString() : TVESKApi::UnprotectMessage(aText, mExtraPass);
+  const QString plain = mExtraPass.isEmpty()
+                            ? QString()
+                            : TVESKApi::UnprotectMessage(*mSettings.DataProtection, aText, mExtraPass);
   const std::optional<TJsonValue> message = plain.isEmpty() ? std::nullopt : ParseJson(plain);
   if (!message || !message->IsObject()) {
     TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] message cannot be read with the current extra pass"));
@@ -174,7 +186,7 @@ void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
       QStringLiteral("Software\\") + product + QStringLiteral("\\Recognition Configuration Tool"),
       QStringLiteral("ExtraPass"), stored);
   const QString guid =
-      readError.isEmpty() ? TDataProtection::UnprotectText(stored, StorageEntropy()) : QString();
+      readError.isEmpty() ? mSettings.DataProtection->UnprotectText(stored, StorageEntropy()) : QString();
   if (guid.isEmpty()) {
     TSyncServiceLog::Warning(QStringLiteral("[PIPE RX] extrapass: the user's extra pass cannot be read"));
     return;
@@ -277,8 +289,8 @@ QString TSyncService::RequestToken()
 {
   if (mSignInUsername.isEmpty() || mProtectedPassword.isEmpty())
     return QStringLiteral("Enter your credentials");
-  const QString password = TDataProtection::TextFromUtf16Le(
-      TDataProtection::Unprotect(TDataProtection::DecodeBase64Loose(mProtectedPassword), StorageEntropy()));
+  const QString password = TDataProtection::TextFromUtf16Le(mSettings.DataProtection->Unprotect(
+      TDataProtection::DecodeBase64Loose(mProtectedPassword), StorageEntropy()));
   if (password.isEmpty())
     return QStringLiteral("The password cannot be unprotected on this computer");
 
@@ -603,7 +615,7 @@ void TSyncService::Send(const QString& aMessage, bool aProtect)
       SendAuthMe();
       return;
     }
-    text = TVESKApi::ProtectMessage(aMessage, mExtraPass);
+    text = TVESKApi::ProtectMessage(*mSettings.DataProtection, aMessage, mExtraPass);
     if (text.isEmpty()) {
       TSyncServiceLog::Error(QStringLiteral("[PIPE TX] a message cannot be protected"));
       return;

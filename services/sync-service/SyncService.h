@@ -58,6 +58,9 @@ public:
     // This computer's name, which picks the recognitions the scheduler runs, and the one the
     // sign-in service is told; this system's own when empty.
     std::shared_ptr<TSystemIdentity> SystemIdentity;
+    // Protection of the secrets the service keeps and receives, with this computer's key files
+    // as the environment names them when the service is made, when empty.
+    std::shared_ptr<const TDataProtection> DataProtection;
   };
 
   explicit TSyncService(TSettings aSettings);

@@ -9,6 +9,7 @@
 #include "SyncServiceLog.h"
 
 #include "communication/ProgramSettingsFile.h"
+#include "platform/DataProtection.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv)
   const auto services = std::make_shared<TSystemServiceControl>();
   settings.ServiceControl = services;
   settings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
+  // The key files: CORVANTI_KEY_DIR, else the machine's key folder.
+  settings.DataProtection = std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
   settings.SigninBaseUrl =
       TProgramSettingsFile::ValueOrEnvironment("CORVANTI_SIGNIN_URL", QStringLiteral("signin/base_url"));
   settings.StateFolder = QString::fromLocal8Bit(qgetenv("CORVANTI_SYNC_STATE_DIR"));

@@ -90,7 +90,7 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
       [this](const QString& aText) { ShowMessageBox(QMessageBox::Warning, aText, QMessageBox::Ok); });
   mLoginForm->OnClose([] { QCoreApplication::quit(); });
 
-  mVESKApi = std::make_unique<TVESKApi>();
+  mVESKApi = std::make_unique<TVESKApi>(mSettings.Platform.DataProtection);
   mVESKApi->SetBrandingValues({branding.Product, branding.SigninMethod, branding.PasswordEncryption});
   mVESKApi->OnAuthMe([this](TVESKApi*) { AnnounceToVESK(); });
   mVESKApi->OnIntegrationStateChanged(
@@ -142,9 +142,9 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mReplicatorList.clear();
   mPellamTimeDifference = 0;
 
-  mToolSettings = std::make_unique<TRecognitionToolSettings>(mSettings.Platform.UserRegistry,
-                                                             mSettings.Platform.MachineRegistry,
-                                                             branding.Product, branding.ProductHeader);
+  mToolSettings = std::make_unique<TRecognitionToolSettings>(
+      mSettings.Platform.UserRegistry, mSettings.Platform.MachineRegistry, mSettings.Platform.DataProtection,
+      branding.Product, branding.ProductHeader);
   mInstalledProgramVersion = mToolSettings->ReadInstalledVersion();
   mPellamAsyncErrorCounter = 0;
   mPellamState = ePellamStateNeverOk;

@@ -198,7 +198,8 @@ bool TCorvantiConfiguration2014::SendToVESK(const QString& aMessage, bool aEncip
   LocalLog(QStringLiteral("[PIPE TX] ") + SanitizedLogText(aMessage));
   if (mPipeSentEvent)
     mPipeSentEvent(aMessage, aEncipher);
-  const QString message = aEncipher ? TVESKApi::ProtectMessage(aMessage, mPipeExtraPass) : aMessage;
+  const QString message =
+      aEncipher ? TVESKApi::ProtectMessage(*Platform().DataProtection, aMessage, mPipeExtraPass) : aMessage;
   const QString error = mPipeClientServer->PostMessageCheckCertCompany(mSettings.ServicePipe, message);
   if (!error.isEmpty()) {
     LocalLog(QStringLiteral("[PIPE TX FAILED E=") + error);
@@ -209,7 +210,7 @@ bool TCorvantiConfiguration2014::SendToVESK(const QString& aMessage, bool aEncip
 
 void TCorvantiConfiguration2014::PipeReceivedData(const QString& aText)
 {
-  const QString text = TVESKApi::UnprotectMessage(aText, mPipeExtraPass);
+  const QString text = TVESKApi::UnprotectMessage(*Platform().DataProtection, aText, mPipeExtraPass);
   LocalLog(QStringLiteral("[PIPE RX] ") + SanitizedLogText(text));
   mConfigurationForm->VESKMessageReceived();
   mVESKLastMessageMs = MonotonicMs();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -106,10 +107,14 @@ bool CreateKeyFile(const QString& aPath, mode_t aMode, QString& aError)
   return linked;
 }
 
-bool LoadKey(TProtectionScope aScope, bool aCreate, TSecretKey& aKey, QString& aError)
+bool LoadKey(const TKeyLocations& aKeys, TProtectionScope aScope, bool aCreate, TSecretKey& aKey,
+             QString& aError)
 {
-  const QString path =
-      aScope == TProtectionScope::eUser ? TDataProtection::UserKeyPath() : TDataProtection::MachineKeyPath();
+  const QString& path = aScope == TProtectionScope::eUser ? aKeys.UserKeyFile : aKeys.MachineKeyFile;
+  if (path.isEmpty()) {
+    aError = QStringLiteral("No key file is set for this scope");
+    return false;
+  }
   if (!QFileInfo::exists(path)) {
     if (!aCreate) {
       aError = QStringLiteral("No key file \"%1\"").arg(path);
@@ -156,31 +161,36 @@ using TCipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_
 
 } // namespace
 
-QString TDataProtection::UserKeyPath()
+TKeyLocations TKeyLocations::FromEnvironment(const QProcessEnvironment& aEnvironment, uid_t aUid,
+                                             const QString& aHomePath)
 {
-  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_KEY_DIR"));
+  const QString folder = aEnvironment.value(QStringLiteral("CORVANTI_KEY_DIR"));
   if (!folder.isEmpty())
-    return folder + QStringLiteral("/user-%1.key").arg(::getuid());
-  QString dataHome = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    return InFolder(folder, aUid);
+  QString dataHome = aEnvironment.value(QStringLiteral("XDG_DATA_HOME"));
   if (!dataHome.startsWith(QLatin1Char('/')))
-    dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-  return dataHome + QStringLiteral("/corvanti/keys/user.key");
+    dataHome = aHomePath + QStringLiteral("/.local/share");
+  return TKeyLocations{dataHome + QStringLiteral("/corvanti/keys/user.key"),
+                       QStringLiteral("/var/lib/corvanti/keys/machine.key")};
 }
 
-QString TDataProtection::MachineKeyPath()
+TKeyLocations TKeyLocations::FromProcessEnvironment()
 {
-  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_KEY_DIR"));
-  if (!folder.isEmpty())
-    return folder + QStringLiteral("/machine.key");
-  return QStringLiteral("/var/lib/corvanti/keys/machine.key");
+  return FromEnvironment(QProcessEnvironment::systemEnvironment(), ::getuid(), QDir::homePath());
+}
+
+TKeyLocations TKeyLocations::InFolder(const QString& aFolder, uid_t aUid)
+{
+  return TKeyLocations{aFolder + QStringLiteral("/user-%1.key").arg(aUid),
+                       aFolder + QStringLiteral("/machine.key")};
 }
 
 QByteArray TDataProtection::Protect(const QByteArray& aPlain, TProtectionScope aScope,
-                                    const QByteArray& aEntropy, QString* aError)
+                                    const QByteArray& aEntropy, QString* aError) const
 {
   QString error;
   TSecretKey master;
-  if (!LoadKey(aScope, true, master, error)) {
+  if (!LoadKey(mKeys, aScope, true, master, error)) {
     if (aError != nullptr)
       *aError = error;
     return QByteArray();
@@ -226,7 +236,8 @@ QByteArray TDataProtection::Protect(const QByteArray& aPlain, TProtectionScope a
   return blob + cipherText;
 }
 
-QByteArray TDataProtection::Unprotect(const QByteArray& aBlob, const QByteArray& aEntropy, QString* aError)
+QByteArray TDataProtection::Unprotect(const QByteArray& aBlob, const QByteArray& aEntropy,
+                                      QString* aError) const
 {
   auto fail = [&](const QString& aText) {
     if (aError != nullptr)
@@ -244,7 +255,7 @@ QByteArray TDataProtection::Unprotect(const QByteArray& aBlob, const QByteArray&
   const TProtectionScope scope = scopeByte == 1 ? TProtectionScope::eUser : TProtectionScope::eMachine;
   QString error;
   TSecretKey master;
-  if (!LoadKey(scope, false, master, error))
+  if (!LoadKey(mKeys, scope, false, master, error))
     return fail(error);
   const auto* salt = reinterpret_cast<const unsigned char*>(aBlob.constData() + 6);
   const auto* nonce = salt + SaltSize;
@@ -332,7 +343,7 @@ QByteArray TDataProtection::DecodeBase64Loose(QStringView aText)
 }
 
 QString TDataProtection::ProtectText(const QString& aText, TProtectionScope aScope,
-                                     const QByteArray& aEntropy)
+                                     const QByteArray& aEntropy) const
 {
   QByteArray plain = Utf16LeBytes(aText, true);
   const QByteArray blob = Protect(plain, aScope, aEntropy);
@@ -342,7 +353,7 @@ QString TDataProtection::ProtectText(const QString& aText, TProtectionScope aSco
   return EncodeBase64Lines(blob);
 }
 
-QString TDataProtection::UnprotectText(QStringView aBase64, const QByteArray& aEntropy)
+QString TDataProtection::UnprotectText(QStringView aBase64, const QByteArray& aEntropy) const
 {
   const QByteArray blob = DecodeBase64Loose(aBase64);
   if (blob.isEmpty())

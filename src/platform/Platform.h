@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class TDataProtection;
 class TDesktopAutomation;
 class TProcessLauncher;
 class TRegistryStore;
@@ -19,8 +20,11 @@ struct TPlatform
   // The registry hives of the user and of the machine.
   std::shared_ptr<TRegistryStore> UserRegistry;
   std::shared_ptr<TRegistryStore> MachineRegistry;
+  // Protection of stored secrets, with the key files chosen when the program started.
+  std::shared_ptr<const TDataProtection> DataProtection;
 };
 
 // Fills each service left empty with this system's backend, set up from the environment as it is
-// now (the display, the helper programs installed); what is already there stays.
+// now (the display, the helper programs installed, the registry and key folders); what is
+// already there stays.
 void CompleteWithSystemBackends(TPlatform& aPlatform);

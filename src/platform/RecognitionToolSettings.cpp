@@ -5,8 +5,10 @@
 
 TRecognitionToolSettings::TRecognitionToolSettings(std::shared_ptr<TRegistryStore> aUserHive,
                                                    std::shared_ptr<TRegistryStore> aMachineHive,
+                                                   std::shared_ptr<const TDataProtection> aProtection,
                                                    QString aProduct, QString aProductHeader)
-    : mUserHive(std::move(aUserHive)), mMachineHive(std::move(aMachineHive)), mProduct(std::move(aProduct)),
+    : mUserHive(std::move(aUserHive)), mMachineHive(std::move(aMachineHive)),
+      mProtection(std::move(aProtection)), mProduct(std::move(aProduct)),
       mProductHeader(std::move(aProductHeader))
 {
 }
@@ -48,7 +50,7 @@ void TRecognitionToolSettings::LoadCredentials(bool& aRememberMe, QString& aUser
   QString password;
   if (!store.ReadString(SettingsKey(), QStringLiteral("Password"), password).isEmpty())
     return;
-  aPassword = TDataProtection::UnprotectText(password, StorageEntropy());
+  aPassword = mProtection->UnprotectText(password, StorageEntropy());
 }
 
 void TRecognitionToolSettings::SaveCredentials(bool aRememberMe, const QString& aUsername,
@@ -60,7 +62,7 @@ void TRecognitionToolSettings::SaveCredentials(bool aRememberMe, const QString& 
   if (!store.WriteString(SettingsKey(), QStringLiteral("Username"), aUsername).isEmpty())
     return;
   const QString password =
-      aRememberMe ? TDataProtection::ProtectText(aPassword, TProtectionScope::eUser, StorageEntropy())
+      aRememberMe ? mProtection->ProtectText(aPassword, TProtectionScope::eUser, StorageEntropy())
                   : QString();
   // Write errors end the save quietly, as every settings operation does.
   static_cast<void>(store.WriteString(SettingsKey(), QStringLiteral("Password"), password));
@@ -103,23 +105,23 @@ QString TRecognitionToolSettings::LoadSessionCookie() const
   QString stored;
   if (!store.ReadString(SettingsKey(), QStringLiteral("SessionCookie"), stored).isEmpty())
     return QString();
-  return TDataProtection::UnprotectText(stored, StorageEntropy());
+  return mProtection->UnprotectText(stored, StorageEntropy());
 }
 
 void TRecognitionToolSettings::SaveSessionCookie(const QString& aSessionCookie) const
 {
   TRegistryStore& store = *mUserHive;
-  static_cast<void>(store.WriteString(
-      SettingsKey(), QStringLiteral("SessionCookie"),
-      TDataProtection::ProtectText(aSessionCookie, TProtectionScope::eUser, StorageEntropy())));
+  static_cast<void>(
+      store.WriteString(SettingsKey(), QStringLiteral("SessionCookie"),
+                        mProtection->ProtectText(aSessionCookie, TProtectionScope::eUser, StorageEntropy())));
 }
 
 void TRecognitionToolSettings::SaveExtraPass(const QString& aExtraPass) const
 {
   TRegistryStore& store = *mUserHive;
-  static_cast<void>(store.WriteString(
-      SettingsKey(), QStringLiteral("ExtraPass"),
-      TDataProtection::ProtectText(aExtraPass, TProtectionScope::eMachine, StorageEntropy())));
+  static_cast<void>(
+      store.WriteString(SettingsKey(), QStringLiteral("ExtraPass"),
+                        mProtection->ProtectText(aExtraPass, TProtectionScope::eMachine, StorageEntropy())));
 }
 
 void TRecognitionToolSettings::LoadTestScriptValues(TTestScriptValues& aValues) const

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TDataProtection;
+
 // The six call-field values used to test scripts, as kept under "TestScriptValues".
 struct TTestScriptValues
 {
@@ -33,9 +35,11 @@ struct TTestScriptValues
 class TRecognitionToolSettings
 {
 public:
-  // aUserHive holds the settings and the autostart value, aMachineHive the installation entry.
+  // aUserHive holds the settings and the autostart value, aMachineHive the installation entry;
+  // aProtection protects and reads the stored secrets.
   TRecognitionToolSettings(std::shared_ptr<TRegistryStore> aUserHive,
                            std::shared_ptr<TRegistryStore> aMachineHive,
+                           std::shared_ptr<const TDataProtection> aProtection,
                            QString aProduct = QStringLiteral("Corvanti"),
                            QString aProductHeader = QStringLiteral("Corvanti"));
 
@@ -75,6 +79,7 @@ public:
 private:
   std::shared_ptr<TRegistryStore> mUserHive;
   std::shared_ptr<TRegistryStore> mMachineHive;
+  std::shared_ptr<const TDataProtection> mProtection;
   QString mProduct;
   QString mProductHeader;
 };

@@ -88,8 +88,8 @@ QString TVESKApi::SetDatasourceSettingsLocalMessage(const QString& aIntegrationG
 
 QString TVESKApi::SignInMessage(const QString& aUserName, const QString& aPassword) const
 {
-  const QByteArray protectedPassword = TDataProtection::Protect(
-      TDataProtection::Utf16LeBytes(aPassword, false), TProtectionScope::eMachine, StorageEntropy());
+  const QByteArray protectedPassword = mProtection->Protect(TDataProtection::Utf16LeBytes(aPassword, false),
+                                                            TProtectionScope::eMachine, StorageEntropy());
   TJsonWriter writer;
   writer.BeginObject();
   writer.Member(u"Command", u"SignIn");
@@ -117,21 +117,23 @@ QByteArray TVESKApi::ExtraPassBytes(const QString& aGuidText)
   return TDataProtection::Utf16LeBytes(aGuidText, false);
 }
 
-QString TVESKApi::ProtectMessage(const QString& aMessage, const QByteArray& aExtraPass)
+QString TVESKApi::ProtectMessage(const TDataProtection& aProtection, const QString& aMessage,
+                                 const QByteArray& aExtraPass)
 {
-  const QByteArray blob = TDataProtection::Protect(TDataProtection::Utf16LeBytes(aMessage, true),
-                                                   TProtectionScope::eMachine, aExtraPass);
+  const QByteArray blob = aProtection.Protect(TDataProtection::Utf16LeBytes(aMessage, true),
+                                              TProtectionScope::eMachine, aExtraPass);
   return blob.isEmpty() ? QString() : TDataProtection::EncodeBase64Lines(blob);
 }
 
-QString TVESKApi::UnprotectMessage(const QString& aText, const QByteArray& aExtraPass)
+QString TVESKApi::UnprotectMessage(const TDataProtection& aProtection, const QString& aText,
+                                   const QByteArray& aExtraPass)
 {
   if (aText == AuthMeMessage)
     return aText;
   const QByteArray blob = TDataProtection::DecodeBase64Loose(aText);
   if (blob.isEmpty())
     return QString();
-  QString text = TDataProtection::TextFromUtf16Le(TDataProtection::Unprotect(blob, aExtraPass));
+  QString text = TDataProtection::TextFromUtf16Le(aProtection.Unprotect(blob, aExtraPass));
   // Some senders pad the plaintext; the message is the JSON object up to its last brace.
   while (!text.isEmpty() && !text.endsWith(QLatin1Char('}')))
     text.chop(1);

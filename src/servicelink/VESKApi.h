@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@
 // the tool sends and interprets every message the service sends back. It never sends anything
 // itself; the application object hands the texts to the pipe endpoint. Main thread only; the
 // events fire synchronously from the Process... calls.
+class TDataProtection;
+
 class TVESKApi
 {
 public:
@@ -33,7 +36,10 @@ public:
     QString PasswordEncryption = QStringLiteral("none");
   };
 
-  TVESKApi() = default;
+  // aProtection protects the password of the sign-in message for this machine.
+  explicit TVESKApi(std::shared_ptr<const TDataProtection> aProtection) : mProtection(std::move(aProtection))
+  {
+  }
 
   void SetBrandingValues(TBrandingValues aValues) { mBranding = std::move(aValues); }
 
@@ -56,10 +62,12 @@ public:
   // Protection of the pipe traffic with the per-sign-in extra pass (76 bytes: the UTF-16LE text
   // of a GUID in braces). Protect gives Base64 lines; empty when protecting fails.
   static QByteArray ExtraPassBytes(const QString& aGuidText);
-  static QString ProtectMessage(const QString& aMessage, const QByteArray& aExtraPass);
+  static QString ProtectMessage(const TDataProtection& aProtection, const QString& aMessage,
+                                const QByteArray& aExtraPass);
   // {"Event":"authme"} passes unchanged; anything else is unprotected and cut back to its last
   // "}"; empty when it cannot be unprotected.
-  static QString UnprotectMessage(const QString& aText, const QByteArray& aExtraPass);
+  static QString UnprotectMessage(const TDataProtection& aProtection, const QString& aText,
+                                  const QByteArray& aExtraPass);
 
   void ProcessVESKMessage(const QString& aMessage);
   void ProcessProgressUrl(const QString& aMessage);
@@ -109,6 +117,7 @@ private:
   }
   void FireIntegrationStateChanged(const QString& aIntegrationGuid);
 
+  std::shared_ptr<const TDataProtection> mProtection;
   TBrandingValues mBranding;
   QString mVESKSignedInAs;
   std::vector<TStateEntry> mVESKIntegrationStates; // in the order they were first stored

@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include "app/SingleInstance.h"
+#include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/linux/FileRegistryStore.h"
 
@@ -226,13 +227,13 @@ TEST_F(ProgramInstanceTest, ASecondStartDuringTheAutomaticSignInHandsOver)
 {
   // Stored credentials with remember-me: the first start signs in at once, against a sign-in
   // server that takes the connection and never answers, so the first one stays in its sign-in.
-  for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR"})
-    qputenv(variable, QFile::encodeName(mFolder.path()));
-  TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
-                           std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine))
+  qputenv("CORVANTI_REGISTRY_DIR", QFile::encodeName(mFolder.path()));
+  TRecognitionToolSettings(
+      std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+      std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+      std::make_shared<const TDataProtection>(TKeyLocations::InFolder(mFolder.path(), ::getuid())))
       .SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("pw"));
-  for (const char* variable : {"CORVANTI_REGISTRY_DIR", "CORVANTI_KEY_DIR"})
-    qunsetenv(variable);
+  qunsetenv("CORVANTI_REGISTRY_DIR");
   QTcpServer silent;
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
   mEnvironment.insert(QStringLiteral("CORVANTI_SIGNIN_URL"),

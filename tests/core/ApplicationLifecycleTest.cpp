@@ -5,6 +5,7 @@
 #include "RawTlsServer.h"
 
 #include "core/LoginForm.h"
+#include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -24,7 +25,8 @@ const QString UnreachableSigninUrl = QStringLiteral("https://127.0.0.1:1/signin/
 QString StoredAutostart(const TCorvantiConfiguration2014& aApplication)
 {
   const TRecognitionToolSettings settings(aApplication.Platform().UserRegistry,
-                                          aApplication.Platform().MachineRegistry);
+                                          aApplication.Platform().MachineRegistry,
+                                          aApplication.Platform().DataProtection);
   QString value;
   // No autostart value reads as empty, which is what the tests compare with.
   static_cast<void>(aApplication.Platform().UserRegistry->ReadString(TRecognitionToolSettings::RunKey(),
@@ -40,7 +42,9 @@ TEST_F(ApplicationTest, ClearStoredCredentialsFromTheMenuClearsEveryValueEvenWit
   const auto hive = std::make_shared<TMemoryRegistryStore>();
   platform.UserRegistry = hive;
   platform.MachineRegistry = std::make_shared<TMemoryRegistryStore>();
-  const TRecognitionToolSettings settings(platform.UserRegistry, platform.MachineRegistry);
+  platform.DataProtection = std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
+  const TRecognitionToolSettings settings(platform.UserRegistry, platform.MachineRegistry,
+                                          platform.DataProtection);
   settings.SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("secret"));
   TRegistryStore& store = *hive;
   ASSERT_EQ(store.DeleteValue(settings.SettingsKey(), QStringLiteral("Username")), QString());

@@ -11,6 +11,7 @@
 #include "core/LoginForm.h"
 #include "core/SplashForm.h"
 #include "localization/BrandingValues.h"
+#include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/test/FakeServiceControl.h"
 #include "platform/test/FixedSystemIdentity.h"
@@ -624,13 +625,14 @@ TEST_F(ApplicationTest, AuthMeInClearOrEncipheredAnnouncesTheExtraPassAgain)
   application.PipeReceivedData(QStringLiteral("{\"Event\":\"authme\"}"));
   EXPECT_EQ(CountSent(mPipeSent, QStringLiteral("\"command\":\"extrapass\""), false), 1);
   // Enciphered with stray characters after the object: deciphered and cut back to its last "}".
-  application.PipeReceivedData(TVESKApi::ProtectMessage(QStringLiteral("{\"Event\":\"authme\"}\u0001xy"),
+  application.PipeReceivedData(TVESKApi::ProtectMessage(*application.Platform().DataProtection,
+                                                        QStringLiteral("{\"Event\":\"authme\"}\u0001xy"),
                                                         application.PipeExtraPass()));
   EXPECT_EQ(CountSent(mPipeSent, QStringLiteral("\"command\":\"extrapass\""), false), 2);
   EXPECT_EQ(mForm->MessagesReceived, 2);
   // Enciphered with another pass: nothing is understood.
   application.PipeReceivedData(TVESKApi::ProtectMessage(
-      QStringLiteral("{\"Event\":\"authme\"}"),
+      *application.Platform().DataProtection, QStringLiteral("{\"Event\":\"authme\"}"),
       TVESKApi::ExtraPassBytes(QStringLiteral("{00000000-0000-0000-0000-000000000000}"))));
   EXPECT_EQ(CountSent(mPipeSent, QStringLiteral("\"command\":\"extrapass\""), false), 2);
   const QString log = application.LogForm()->Text();
@@ -678,7 +680,8 @@ TEST_F(ApplicationTest, LogWindowShowsOnlyLaterLinesAndCanIgnoreKeepAlive)
   EXPECT_EQ(logForm->windowTitle(), QStringLiteral("Logs"));
   EXPECT_FALSE(logForm->CheckBox_IgnoreKeepAlive->isChecked());
   logForm->CheckBox_IgnoreKeepAlive->setChecked(true);
-  application.PipeReceivedData(TVESKApi::ProtectMessage(QStringLiteral("{\"Response\":\"KeepAliveEvent\"}"),
+  application.PipeReceivedData(TVESKApi::ProtectMessage(*application.Platform().DataProtection,
+                                                        QStringLiteral("{\"Response\":\"KeepAliveEvent\"}"),
                                                         application.PipeExtraPass()));
   application.PipeReceivedData(QStringLiteral("{\"Event\":\"authme\"}"));
   const QString text = logForm->Text();

@@ -74,7 +74,8 @@ protected:
   // A message of the local service as it arrives on the program's pipe, protected with the extra pass.
   void Receive(const QString& aMessage)
   {
-    mApplication->PipeReceivedData(TVESKApi::ProtectMessage(aMessage, mApplication->PipeExtraPass()));
+    mApplication->PipeReceivedData(TVESKApi::ProtectMessage(*mApplication->Platform().DataProtection,
+                                                            aMessage, mApplication->PipeExtraPass()));
   }
 
   void SignIn()

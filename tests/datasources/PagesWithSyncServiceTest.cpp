@@ -11,6 +11,7 @@
 
 #include "datasources/CorvantiConfiguration2014DatasourcePool.h"
 #include "datasources/connectors/WizardStepDataSourceSettingsOdbcFrame.h"
+#include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxSystemIdentity.h"
@@ -54,13 +55,15 @@ struct TServiceWorld
   std::unique_ptr<TSystemServiceControl> Services;
   std::unique_ptr<TPipeClientServer> Endpoint;
   QByteArray ExtraPass;
-  TVESKApi Api;
+  // The tool's own side, with the key files the service's folder names (made once it is prepared).
+  std::shared_ptr<const TDataProtection> Protection;
+  std::unique_ptr<TVESKApi> Api;
   std::unique_ptr<TSyncServiceUnderTest> Service;
 
   QString Send(const QString& aMessage, bool aProtect)
   {
     return Endpoint->PostMessageCheckCertCompany(
-        ServicePipe, aProtect ? TVESKApi::ProtectMessage(aMessage, ExtraPass) : aMessage);
+        ServicePipe, aProtect ? TVESKApi::ProtectMessage(*Protection, aMessage, ExtraPass) : aMessage);
   }
   QString Log() const { return Service ? Service->Log() : QString(); }
 };
@@ -88,9 +91,12 @@ public:
               QString());
     qputenv("CORVANTI_SIGNIN_URL", (gWorld->Vendor->Url() + QStringLiteral("signin/api/")).toLatin1());
 
+    gWorld->Protection = std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
+    gWorld->Api = std::make_unique<TVESKApi>(gWorld->Protection);
     const QString extraPass = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
-                             std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine), Product)
+                             std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+                             gWorld->Protection, Product)
         .SaveExtraPass(extraPass);
     gWorld->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
     gWorld->Services = std::make_unique<TSystemServiceControl>();
@@ -101,7 +107,8 @@ public:
       return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr, gWorld->Services.get()).Accepted;
     });
     gWorld->Endpoint->OnReceivedData([](TPipeClientServer*, const QString& aText) {
-      gWorld->Api.ProcessVESKMessage(TVESKApi::UnprotectMessage(aText, gWorld->ExtraPass));
+      gWorld->Api->ProcessVESKMessage(
+          TVESKApi::UnprotectMessage(*gWorld->Protection, aText, gWorld->ExtraPass));
     });
 
     // The SQLite ODBC driver loads and unloads the ODBC installer library on every connection of a
@@ -114,16 +121,16 @@ public:
 
     // The session the wizard's requests belong to.
     bool askedForSignIn = false;
-    gWorld->Api.OnSendSigninData([&](TVESKApi*) { askedForSignIn = true; });
-    const auto unbind = qScopeGuard([] { gWorld->Api.OnSendSigninData(nullptr); });
+    gWorld->Api->OnSendSigninData([&](TVESKApi*) { askedForSignIn = true; });
+    const auto unbind = qScopeGuard([] { gWorld->Api->OnSendSigninData(nullptr); });
     ASSERT_EQ(gWorld->Send(
                   TVESKApi::GetPipeExtraPassMessage(TLinuxSystemIdentity().UserSecurityId(), Product), false),
               QString());
     ASSERT_TRUE(WaitFor([&] { return askedForSignIn; })) << gWorld->Log().toStdString();
     ASSERT_EQ(gWorld->Send(
-                  gWorld->Api.SignInMessage(gWorld->Harness->Username(), gWorld->Harness->Password()), true),
+                  gWorld->Api->SignInMessage(gWorld->Harness->Username(), gWorld->Harness->Password()), true),
               QString());
-    ASSERT_TRUE(WaitFor([] { return !gWorld->Api.VESKSignedInAs().isEmpty(); }))
+    ASSERT_TRUE(WaitFor([] { return !gWorld->Api->VESKSignedInAs().isEmpty(); }))
         << gWorld->Log().toStdString();
   }
 
@@ -148,8 +155,8 @@ void ForwardLastRequest(TConnectorPageHarness& aHarness, TWizardStepDataSourceSe
   const TRecordedRequest request = aHarness.Requests.back();
   bool answered = false;
   const auto unbind = qScopeGuard([] {
-    gWorld->Api.OnGetDataResponse(nullptr);
-    gWorld->Api.OnGetInfoResponse(nullptr);
+    gWorld->Api->OnGetDataResponse(nullptr);
+    gWorld->Api->OnGetInfoResponse(nullptr);
   });
   const auto deliver = [&](bool aData, const QString& aId, const TJsonValue* aResult, const QString& aError) {
     if (aId != request.RequestIdentifier || aId != aPage->AsyncRequestIdentifier())
@@ -160,10 +167,10 @@ void ForwardLastRequest(TConnectorPageHarness& aHarness, TWizardStepDataSourceSe
     else
       aPage->DatasourceRequestInfoResponse(aError, aResult);
   };
-  gWorld->Api.OnGetDataResponse([&](TVESKApi*, const QString& aId, const TJsonValue* aResult,
-                                    const QString& aError) { deliver(true, aId, aResult, aError); });
-  gWorld->Api.OnGetInfoResponse([&](TVESKApi*, const QString& aId, const TJsonValue* aResult,
-                                    const QString& aError) { deliver(false, aId, aResult, aError); });
+  gWorld->Api->OnGetDataResponse([&](TVESKApi*, const QString& aId, const TJsonValue* aResult,
+                                     const QString& aError) { deliver(true, aId, aResult, aError); });
+  gWorld->Api->OnGetInfoResponse([&](TVESKApi*, const QString& aId, const TJsonValue* aResult,
+                                     const QString& aError) { deliver(false, aId, aResult, aError); });
   const QString message = request.Kind == QLatin1String("data")
                               ? TVESKApi::GetDataMessage(request.RequestIdentifier, request.DatasourceType,
                                                          request.Settings, request.RowCount)

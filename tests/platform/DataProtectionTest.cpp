@@ -3,23 +3,24 @@
 #include "platform/DataProtection.h"
 
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
 class DataProtectionTest : public ::testing::Test
 {
 protected:
-  void SetUp() override { UseKeyFolder(mKeys.path()); }
-  void TearDown() override { qunsetenv("CORVANTI_KEY_DIR"); }
-  static void UseKeyFolder(const QString& aFolder)
-  {
-    qputenv("CORVANTI_KEY_DIR", QFile::encodeName(aFolder));
-  }
   QTemporaryDir mKeys;
+  TDataProtection mProtection{TKeyLocations::InFolder(mKeys.path(), ::getuid())};
 };
 
 struct TRoundTrip
@@ -37,15 +38,15 @@ class DataProtectionRoundTrip : public DataProtectionTest, public ::testing::Wit
 TEST_P(DataProtectionRoundTrip, ProtectedTextReadsBackOnlyWithItsEntropy)
 {
   const TRoundTrip& trip = GetParam();
-  const QString stored = TDataProtection::ProtectText(trip.Text, trip.Scope, trip.Entropy);
+  const QString stored = mProtection.ProtectText(trip.Text, trip.Scope, trip.Entropy);
   ASSERT_FALSE(stored.isEmpty());
   if (trip.Text.size() >= 8) {
     EXPECT_FALSE(stored.contains(trip.Text));
   }
-  EXPECT_EQ(TDataProtection::UnprotectText(stored, trip.Entropy), trip.Text);
-  EXPECT_EQ(TDataProtection::UnprotectText(stored, trip.Entropy + 'x'), QString());
+  EXPECT_EQ(mProtection.UnprotectText(stored, trip.Entropy), trip.Text);
+  EXPECT_EQ(mProtection.UnprotectText(stored, trip.Entropy + 'x'), QString());
   // Two protections of one text differ (fresh salt and nonce).
-  EXPECT_NE(TDataProtection::ProtectText(trip.Text, trip.Scope, trip.Entropy), stored);
+  EXPECT_NE(mProtection.ProtectText(trip.Text, trip.Scope, trip.Entropy), stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,28 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataProtectionTest, AnotherUsersKeyReadsEmpty)
 {
-  const QString stored =
-      TDataProtection::ProtectText(QStringLiteral("mine"), TProtectionScope::eUser, "entropy!");
+  const QString stored = mProtection.ProtectText(QStringLiteral("mine"), TProtectionScope::eUser, "entropy!");
   ASSERT_FALSE(stored.isEmpty());
   QTemporaryDir otherUser;
-  UseKeyFolder(otherUser.path());
-  EXPECT_EQ(TDataProtection::UnprotectText(stored, "entropy!"), QString());
-  // The other user's own key is made on first use and works for them.
-  const QString theirs =
-      TDataProtection::ProtectText(QStringLiteral("theirs"), TProtectionScope::eUser, "entropy!");
-  EXPECT_EQ(TDataProtection::UnprotectText(theirs, "entropy!"), QStringLiteral("theirs"));
+  const TDataProtection other(TKeyLocations::InFolder(otherUser.path(), ::getuid()));
+  EXPECT_EQ(other.UnprotectText(stored, "entropy!"), QString());
+  // The other user's own key is made on first use and works for them, and only for them.
+  const QString theirs = other.ProtectText(QStringLiteral("theirs"), TProtectionScope::eUser, "entropy!");
+  EXPECT_EQ(other.UnprotectText(theirs, "entropy!"), QStringLiteral("theirs"));
+  EXPECT_EQ(mProtection.UnprotectText(theirs, "entropy!"), QString());
 }
 
 TEST_F(DataProtectionTest, KeyFilesHaveTheirModes)
 {
-  ASSERT_FALSE(TDataProtection::ProtectText(QStringLiteral("a"), TProtectionScope::eUser, "e").isEmpty());
-  ASSERT_FALSE(TDataProtection::ProtectText(QStringLiteral("a"), TProtectionScope::eMachine, "e").isEmpty());
+  ASSERT_FALSE(mProtection.ProtectText(QStringLiteral("a"), TProtectionScope::eUser, "e").isEmpty());
+  ASSERT_FALSE(mProtection.ProtectText(QStringLiteral("a"), TProtectionScope::eMachine, "e").isEmpty());
   struct stat status
   {
   };
-  ASSERT_EQ(::stat(QFile::encodeName(TDataProtection::UserKeyPath()).constData(), &status), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(mProtection.Keys().UserKeyFile).constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat(QFile::encodeName(TDataProtection::MachineKeyPath()).constData(), &status), 0);
+  ASSERT_EQ(::stat(QFile::encodeName(mProtection.Keys().MachineKeyFile).constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
@@ -101,7 +101,7 @@ TEST_F(DataProtectionTest, LinesOfSeventySixWithBreakAfterEveryFullLine)
   };
   for (const TLayout layout : {TLayout{31, 2, true}, TLayout{1, 0, false}, TLayout{100, 4, false}}) {
     const QString stored =
-        TDataProtection::ProtectText(QString(layout.Length, QLatin1Char('p')), TProtectionScope::eUser, "e");
+        mProtection.ProtectText(QString(layout.Length, QLatin1Char('p')), TProtectionScope::eUser, "e");
     const QStringList lines = stored.split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.size() - 1, layout.FullLines) << layout.Length;
     for (qsizetype index = 0; index + 1 < lines.size(); ++index)
@@ -113,21 +113,20 @@ TEST_F(DataProtectionTest, LinesOfSeventySixWithBreakAfterEveryFullLine)
 
 TEST_F(DataProtectionTest, SingleLineAndDamagedValues)
 {
-  const QString stored =
-      TDataProtection::ProtectText(QString(90, QLatin1Char('q')), TProtectionScope::eUser, "e");
+  const QString stored = mProtection.ProtectText(QString(90, QLatin1Char('q')), TProtectionScope::eUser, "e");
   QString singleLine = stored;
   singleLine.remove(QStringLiteral("\r\n"));
-  EXPECT_EQ(TDataProtection::UnprotectText(singleLine, "e"), QString(90, QLatin1Char('q')));
+  EXPECT_EQ(mProtection.UnprotectText(singleLine, "e"), QString(90, QLatin1Char('q')));
   QString spaced = stored;
   spaced.replace(QStringLiteral("\r\n"), QStringLiteral(" \n\t"));
-  EXPECT_EQ(TDataProtection::UnprotectText(spaced, "e"), QString(90, QLatin1Char('q')));
+  EXPECT_EQ(mProtection.UnprotectText(spaced, "e"), QString(90, QLatin1Char('q')));
 
   QString flipped = singleLine;
   flipped[60] = flipped.at(60) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
-  EXPECT_EQ(TDataProtection::UnprotectText(flipped, "e"), QString());
-  EXPECT_EQ(TDataProtection::UnprotectText(singleLine.left(singleLine.size() / 2), "e"), QString());
-  EXPECT_EQ(TDataProtection::UnprotectText(QString(), "e"), QString());
-  EXPECT_EQ(TDataProtection::UnprotectText(QStringLiteral("not base64 at all!"), "e"), QString());
+  EXPECT_EQ(mProtection.UnprotectText(flipped, "e"), QString());
+  EXPECT_EQ(mProtection.UnprotectText(singleLine.left(singleLine.size() / 2), "e"), QString());
+  EXPECT_EQ(mProtection.UnprotectText(QString(), "e"), QString());
+  EXPECT_EQ(mProtection.UnprotectText(QStringLiteral("not base64 at all!"), "e"), QString());
 }
 
 TEST_F(DataProtectionTest, PlaintextIsUtf16WithTerminatorAndReadsUpToTheFirstZero)
@@ -135,10 +134,81 @@ TEST_F(DataProtectionTest, PlaintextIsUtf16WithTerminatorAndReadsUpToTheFirstZer
   EXPECT_EQ(TDataProtection::Utf16LeBytes(QStringLiteral("A\u20AC"), true), QByteArray("A\0\xAC\x20\0\0", 6));
   EXPECT_EQ(TDataProtection::Utf16LeBytes(QStringLiteral("A"), false), QByteArray("A\0", 2));
   // A longer plaintext (text, zero, more) reads as the text before the zero.
-  const QByteArray blob =
-      TDataProtection::Protect(QByteArray("h\0i\0\0\0junk", 10), TProtectionScope::eUser, "e");
-  EXPECT_EQ(TDataProtection::UnprotectText(TDataProtection::EncodeBase64Lines(blob), "e"),
-            QStringLiteral("hi"));
+  const QByteArray blob = mProtection.Protect(QByteArray("h\0i\0\0\0junk", 10), TProtectionScope::eUser, "e");
+  EXPECT_EQ(mProtection.UnprotectText(TDataProtection::EncodeBase64Lines(blob), "e"), QStringLiteral("hi"));
+}
+
+struct TKeyLocationCase
+{
+  const char* Name;
+  std::vector<std::pair<QString, QString>> Environment;
+  QString UserKeyFile;
+  QString MachineKeyFile;
+};
+
+void PrintTo(const TKeyLocationCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
+class KeyLocationsFromEnvironment : public ::testing::TestWithParam<TKeyLocationCase>
+{
+};
+
+TEST_P(KeyLocationsFromEnvironment, FollowTheKeyFolderElseTheDataHome)
+{
+  const TKeyLocationCase& keyCase = GetParam();
+  QProcessEnvironment environment;
+  for (const auto& [name, value] : keyCase.Environment)
+    environment.insert(name, value);
+  const TKeyLocations keys = TKeyLocations::FromEnvironment(environment, 1234, QStringLiteral("/home/ann"));
+  EXPECT_EQ(keys.UserKeyFile, keyCase.UserKeyFile);
+  EXPECT_EQ(keys.MachineKeyFile, keyCase.MachineKeyFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyLocationsFromEnvironment,
+    ::testing::Values(TKeyLocationCase{"Nothing set",
+                                       {},
+                                       QStringLiteral("/home/ann/.local/share/corvanti/keys/user.key"),
+                                       QStringLiteral("/var/lib/corvanti/keys/machine.key")},
+                      TKeyLocationCase{"Data home",
+                                       {{QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/srv/data")}},
+                                       QStringLiteral("/srv/data/corvanti/keys/user.key"),
+                                       QStringLiteral("/var/lib/corvanti/keys/machine.key")},
+                      TKeyLocationCase{"Relative data home is ignored",
+                                       {{QStringLiteral("XDG_DATA_HOME"), QStringLiteral("data")}},
+                                       QStringLiteral("/home/ann/.local/share/corvanti/keys/user.key"),
+                                       QStringLiteral("/var/lib/corvanti/keys/machine.key")},
+                      TKeyLocationCase{"Key folder wins over the data home",
+                                       {{QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/srv/data")},
+                                        {QStringLiteral("CORVANTI_KEY_DIR"), QStringLiteral("/run/keys")}},
+                                       QStringLiteral("/run/keys/user-1234.key"),
+                                       QStringLiteral("/run/keys/machine.key")},
+                      TKeyLocationCase{"Empty key folder counts as unset",
+                                       {{QStringLiteral("CORVANTI_KEY_DIR"), QString()}},
+                                       QStringLiteral("/home/ann/.local/share/corvanti/keys/user.key"),
+                                       QStringLiteral("/var/lib/corvanti/keys/machine.key")}),
+    [](const ::testing::TestParamInfo<TKeyLocationCase>& aInfo) {
+      std::string name(aInfo.param.Name);
+      for (char& character : name)
+        if (character == ' ')
+          character = '_';
+      return name;
+    });
+
+// The locations are fixed when the object is made: a later change of the environment does not
+// move a running program's keys.
+TEST_F(DataProtectionTest, KeysStayWhereTheyWereChosen)
+{
+  const QString stored = mProtection.ProtectText(QStringLiteral("kept"), TProtectionScope::eMachine, "e");
+  ASSERT_FALSE(stored.isEmpty());
+  QTemporaryDir elsewhere;
+  qputenv("CORVANTI_KEY_DIR", QFile::encodeName(elsewhere.path()));
+  EXPECT_EQ(mProtection.UnprotectText(stored, "e"), QStringLiteral("kept"));
+  EXPECT_EQ(TDataProtection(TKeyLocations::FromProcessEnvironment()).UnprotectText(stored, "e"), QString());
+  qunsetenv("CORVANTI_KEY_DIR");
+  EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("machine.key"))));
 }
 
 } // namespace

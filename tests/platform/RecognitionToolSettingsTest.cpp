@@ -9,16 +9,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class RecognitionToolSettingsTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    qputenv("CORVANTI_KEY_DIR", QFile::encodeName(mFolder.filePath(QStringLiteral("keys"))));
-  }
-  void TearDown() override { qunsetenv("CORVANTI_KEY_DIR"); }
   QString Stored(const QString& aName) const
   {
     QString value;
@@ -29,7 +26,9 @@ protected:
   QTemporaryDir mFolder;
   std::shared_ptr<TMemoryRegistryStore> mUserHive = std::make_shared<TMemoryRegistryStore>();
   std::shared_ptr<TMemoryRegistryStore> mMachineHive = std::make_shared<TMemoryRegistryStore>();
-  TRecognitionToolSettings mSettings{mUserHive, mMachineHive};
+  std::shared_ptr<const TDataProtection> mProtection = std::make_shared<const TDataProtection>(
+      TKeyLocations::InFolder(mFolder.filePath(QStringLiteral("keys")), ::getuid()));
+  TRecognitionToolSettings mSettings{mUserHive, mMachineHive, mProtection};
 };
 
 TEST_F(RecognitionToolSettingsTest, FirstStartLoadsEmptyCredentials)
@@ -52,7 +51,7 @@ TEST_F(RecognitionToolSettingsTest, CredentialsRoundTripWithTheProtectedPassword
   EXPECT_EQ(mSettings.SettingsKey(), QStringLiteral("Software\\Corvanti\\Recognition Configuration Tool"));
   mSettings.SaveCredentials(true, QStringLiteral("ann@example.com"), QStringLiteral("pa55word"));
   EXPECT_FALSE(Stored(QStringLiteral("Password")).contains(QStringLiteral("pa55")));
-  EXPECT_EQ(TDataProtection::UnprotectText(Stored(QStringLiteral("Password")), StorageEntropy()),
+  EXPECT_EQ(mProtection->UnprotectText(Stored(QStringLiteral("Password")), StorageEntropy()),
             QStringLiteral("pa55word"));
   bool rememberMe = false;
   QString username, password;
@@ -127,10 +126,10 @@ TEST_F(RecognitionToolSettingsTest, CookieExtraPassAndTestValues)
   mSettings.SaveExtraPass(QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
   // The service reads it with the machine key and the storage entropy.
   const QString extraPass = Stored(QStringLiteral("ExtraPass"));
-  EXPECT_EQ(TDataProtection::UnprotectText(extraPass, StorageEntropy()),
+  EXPECT_EQ(mProtection->UnprotectText(extraPass, StorageEntropy()),
             QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
-  EXPECT_EQ(
-      TDataProtection::Unprotect(TDataProtection::DecodeBase64Loose(extraPass), StorageEntropy()).size(), 78);
+  EXPECT_EQ(mProtection->Unprotect(TDataProtection::DecodeBase64Loose(extraPass), StorageEntropy()).size(),
+            78);
   EXPECT_EQ(StorageEntropy().size(), 8);
 
   TTestScriptValues values;
@@ -150,7 +149,7 @@ TEST_F(RecognitionToolSettingsTest, CookieExtraPassAndTestValues)
 
 TEST_F(RecognitionToolSettingsTest, AutostartValueAndInstalledVersion)
 {
-  const TRecognitionToolSettings branded(mUserHive, mMachineHive, QStringLiteral("Acme"),
+  const TRecognitionToolSettings branded(mUserHive, mMachineHive, mProtection, QStringLiteral("Acme"),
                                          QStringLiteral("Acme Connect"));
   EXPECT_EQ(branded.SettingsKey(), QStringLiteral("Software\\Acme\\Recognition Configuration Tool"));
   EXPECT_EQ(branded.SetOutlookExporterAutostart(QString()), QString()); // nothing to delete
@@ -187,10 +186,12 @@ TEST_F(RecognitionToolSettingsTest, PasswordOfAnotherUserReadsEmpty)
 {
   mSettings.SaveCredentials(true, QStringLiteral("ann"), QStringLiteral("pw"));
   QTemporaryDir otherKeys;
-  qputenv("CORVANTI_KEY_DIR", QFile::encodeName(otherKeys.path()));
+  const TRecognitionToolSettings otherUser(
+      mUserHive, mMachineHive,
+      std::make_shared<const TDataProtection>(TKeyLocations::InFolder(otherKeys.path(), ::getuid())));
   bool rememberMe = false;
   QString username, password = QStringLiteral("typed");
-  mSettings.LoadCredentials(rememberMe, username, password);
+  otherUser.LoadCredentials(rememberMe, username, password);
   EXPECT_TRUE(rememberMe);
   EXPECT_EQ(username, QStringLiteral("ann"));
   EXPECT_EQ(password, QString());

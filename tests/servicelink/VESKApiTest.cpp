@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // Keys of the data protection live in a folder of this test only.
@@ -19,7 +21,6 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(mKeyFolder.isValid());
-    qputenv("CORVANTI_KEY_DIR", mKeyFolder.path().toUtf8());
     mApi.OnIntegrationStateChanged([this](TVESKApi*, const QString& aId) { mChanged << aId; });
     mApi.OnStateChanged([this](TVESKApi*) { ++mStateChanges; });
   }
@@ -39,7 +40,9 @@ protected:
   }
 
   QTemporaryDir mKeyFolder;
-  TVESKApi mApi;
+  std::shared_ptr<const TDataProtection> mProtection =
+      std::make_shared<const TDataProtection>(TKeyLocations::InFolder(mKeyFolder.path(), ::getuid()));
+  TVESKApi mApi{mProtection};
   QStringList mChanged;
   int mStateChanges = 0;
 };
@@ -96,7 +99,7 @@ TEST_F(VESKApiTest, SignInCarriesThePasswordProtectedWithTheStorageEntropy)
   const QString password = params->Find(u"Password")->Text();
   EXPECT_FALSE(password.contains("cret"));
   const QByteArray plain =
-      TDataProtection::Unprotect(TDataProtection::DecodeBase64Loose(password), StorageEntropy());
+      mProtection->Unprotect(TDataProtection::DecodeBase64Loose(password), StorageEntropy());
   EXPECT_EQ(plain, TDataProtection::Utf16LeBytes(QString::fromUtf8("s\xC3\xA9"
                                                                    "cret"),
                                                  false));
@@ -107,14 +110,15 @@ TEST_F(VESKApiTest, ProtectedMessagesRoundTripOnlyWithTheSameExtraPass)
   const QByteArray extraPass = TVESKApi::ExtraPassBytes("{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
   ASSERT_EQ(extraPass.size(), 76);
   const QString message = TVESKApi::CheckSchedulerMessage();
-  const QString protectedText = TVESKApi::ProtectMessage(message, extraPass);
+  const QString protectedText = TVESKApi::ProtectMessage(*mProtection, message, extraPass);
   ASSERT_FALSE(protectedText.isEmpty());
   EXPECT_FALSE(protectedText.contains("CheckScheduler"));
-  EXPECT_EQ(TVESKApi::UnprotectMessage(protectedText, extraPass), message);
+  EXPECT_EQ(TVESKApi::UnprotectMessage(*mProtection, protectedText, extraPass), message);
   const QByteArray oldPass = TVESKApi::ExtraPassBytes("{00000000-0000-0000-0000-000000000000}");
-  EXPECT_EQ(TVESKApi::UnprotectMessage(protectedText, oldPass), QString());
-  EXPECT_EQ(TVESKApi::UnprotectMessage(R"({"Event":"authme"})", oldPass), QString(R"({"Event":"authme"})"));
-  EXPECT_EQ(TVESKApi::UnprotectMessage(R"({"Event":"ShowLogs"})", extraPass), QString());
+  EXPECT_EQ(TVESKApi::UnprotectMessage(*mProtection, protectedText, oldPass), QString());
+  EXPECT_EQ(TVESKApi::UnprotectMessage(*mProtection, R"({"Event":"authme"})", oldPass),
+            QString(R"({"Event":"authme"})"));
+  EXPECT_EQ(TVESKApi::UnprotectMessage(*mProtection, R"({"Event":"ShowLogs"})", extraPass), QString());
 }
 
 TEST_F(VESKApiTest, UnprotectCutsTrailingPaddingBackToTheLastBrace)
@@ -122,8 +126,8 @@ TEST_F(VESKApiTest, UnprotectCutsTrailingPaddingBackToTheLastBrace)
   const QByteArray extraPass = TVESKApi::ExtraPassBytes("{11111111-2222-3333-4444-555555555555}");
   const QByteArray padded =
       TDataProtection::Utf16LeBytes(QStringLiteral("{\"Event\":\"ShowLogs\"}\r\n  "), false);
-  const QByteArray blob = TDataProtection::Protect(padded, TProtectionScope::eMachine, extraPass);
-  EXPECT_EQ(TVESKApi::UnprotectMessage(TDataProtection::EncodeBase64Lines(blob), extraPass),
+  const QByteArray blob = mProtection->Protect(padded, TProtectionScope::eMachine, extraPass);
+  EXPECT_EQ(TVESKApi::UnprotectMessage(*mProtection, TDataProtection::EncodeBase64Lines(blob), extraPass),
             QString(R"({"Event":"ShowLogs"})"));
 }
 

@@ -12,6 +12,7 @@
 
 #include "communication/CommunicationDateTime.h"
 #include "communication/CommunicationJsonReader.h"
+#include "platform/DataProtection.h"
 #include "json/JsonParser.h"
 #include "json/JsonWriter.h"
 
@@ -27,6 +28,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -469,15 +471,22 @@ TEST(SyncContactBatch, WritesTheTextOfTheJsonWriter)
   }
 }
 
+// The machine key of a test's own folder.
+std::shared_ptr<const TDataProtection> KeysIn(const QTemporaryDir& aFolder)
+{
+  return std::make_shared<const TDataProtection>(
+      TKeyLocations::InFolder(QDir(aFolder.path()).filePath(QStringLiteral("keys")), ::getuid()));
+}
+
 TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)
 {
   QTemporaryDir folder;
-  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const auto keys = KeysIn(folder);
   const QString path = QDir(folder.path()).filePath(QStringLiteral("state/local.dat"));
   const QString secret =
       QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/srv/secret-export.csv\"}]");
   {
-    TLocalDatasourceSettingsStore store(path);
+    TLocalDatasourceSettingsStore store(path, keys);
     ASSERT_EQ(store.Load(), QString());
     ASSERT_EQ(store.Set(1000, QStringLiteral("{AAAA-1}"), secret), QString());
     ASSERT_EQ(store.Set(1000, QStringLiteral("{BBBB-2}"), QStringLiteral("[]")), QString());
@@ -490,7 +499,7 @@ TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)
   EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
             QFileDevice::Permissions());
 
-  TLocalDatasourceSettingsStore reloaded(path);
+  TLocalDatasourceSettingsStore reloaded(path, keys);
   ASSERT_EQ(reloaded.Load(), QString());
   ASSERT_EQ(reloaded.Entries().size(), 1u);
   EXPECT_EQ(reloaded.Find(1000, QStringLiteral("{aaaa-1}")), secret);
@@ -504,9 +513,8 @@ TEST(LocalDatasourceSettingsStore, KeepsSettingsProtectedAcrossLoads)
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
   damaged.write("not protected at all");
   damaged.close();
-  TLocalDatasourceSettingsStore broken(path);
+  TLocalDatasourceSettingsStore broken(path, keys);
   EXPECT_NE(broken.Load(), QString());
-  qunsetenv("CORVANTI_KEY_DIR");
 }
 
 // The ids in the "LocalDatasourceSettings" event of a user, in order.
@@ -523,12 +531,12 @@ QStringList ReportedIds(const TLocalDatasourceSettingsStore& aStore, quint32 aUi
 TEST(LocalDatasourceSettingsStore, EachUserSeesAndReplacesOnlyHisOwnSettings)
 {
   QTemporaryDir folder;
-  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const auto keys = KeysIn(folder);
   const QString path = QDir(folder.path()).filePath(QStringLiteral("local.dat"));
   const QString first = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/home/first/a.csv\"}]");
   const QString second = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/home/second/b.csv\"}]");
   {
-    TLocalDatasourceSettingsStore store(path);
+    TLocalDatasourceSettingsStore store(path, keys);
     ASSERT_EQ(store.Load(), QString());
     ASSERT_EQ(store.Set(1000, QStringLiteral("{A}"), first), QString());
     ASSERT_EQ(store.Set(1001, QStringLiteral("{B}"), second), QString());
@@ -537,7 +545,7 @@ TEST(LocalDatasourceSettingsStore, EachUserSeesAndReplacesOnlyHisOwnSettings)
               QStringLiteral("the settings of this recognition are kept by another user"));
     EXPECT_NE(store.Set(1001, QStringLiteral("{A}"), QString()), QString());
   }
-  TLocalDatasourceSettingsStore reloaded(path);
+  TLocalDatasourceSettingsStore reloaded(path, keys);
   ASSERT_EQ(reloaded.Load(), QString());
   EXPECT_EQ(reloaded.Find(1000, QStringLiteral("{A}")), first);
   EXPECT_EQ(reloaded.Find(1001, QStringLiteral("{A}")), QString());
@@ -545,18 +553,17 @@ TEST(LocalDatasourceSettingsStore, EachUserSeesAndReplacesOnlyHisOwnSettings)
   EXPECT_EQ(ReportedIds(reloaded, 1000), QStringList{QStringLiteral("{A}")});
   EXPECT_EQ(ReportedIds(reloaded, 1001), QStringList{QStringLiteral("{B}")});
   EXPECT_EQ(ReportedIds(reloaded, 0), QStringList());
-  qunsetenv("CORVANTI_KEY_DIR");
 }
 
 // What cannot be written is not kept: neither the file nor what the store reports changes.
 TEST(LocalDatasourceSettingsStore, FailedSaveKeepsTheEarlierState)
 {
   QTemporaryDir folder;
-  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const auto keys = KeysIn(folder);
   const QString state = QDir(folder.path()).filePath(QStringLiteral("state"));
   const QString path = state + QStringLiteral("/local.dat");
   const QString kept = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/srv/kept.csv\"}]");
-  TLocalDatasourceSettingsStore store(path);
+  TLocalDatasourceSettingsStore store(path, keys);
   ASSERT_EQ(store.Load(), QString());
   ASSERT_EQ(store.Set(1000, QStringLiteral("{A}"), kept), QString());
   // The folder of the file turns into a plain file: no write can succeed, not even as root.
@@ -569,7 +576,6 @@ TEST(LocalDatasourceSettingsStore, FailedSaveKeepsTheEarlierState)
   EXPECT_EQ(store.Find(1000, QStringLiteral("{A}")), kept);
   EXPECT_EQ(store.Find(1000, QStringLiteral("{B}")), QString());
   EXPECT_EQ(ReportedIds(store, 1000), QStringList{QStringLiteral("{A}")});
-  qunsetenv("CORVANTI_KEY_DIR");
 }
 
 // The service rewrites the kept settings on every change; killed at any moment it must leave the
@@ -577,11 +583,11 @@ TEST(LocalDatasourceSettingsStore, FailedSaveKeepsTheEarlierState)
 TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrTheNewSettings)
 {
   QTemporaryDir folder;
-  qputenv("CORVANTI_KEY_DIR", QDir(folder.path()).filePath(QStringLiteral("keys")).toLocal8Bit());
+  const auto keys = KeysIn(folder);
   const QString path = QDir(folder.path()).filePath(QStringLiteral("state/local.dat"));
   const QString kept = QStringLiteral("[{\"Identifier\":\"filename\",\"Value\":\"/srv/kept.csv\"}]");
   {
-    TLocalDatasourceSettingsStore store(path);
+    TLocalDatasourceSettingsStore store(path, keys);
     ASSERT_EQ(store.Load(), QString());
     ASSERT_EQ(store.Set(1000, QStringLiteral("{KEEP}"), kept), QString());
   }
@@ -599,7 +605,7 @@ TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrThe
     // As the writer does it: read the file, then change it.
     const QString scratchPath = QDir(folder.path()).filePath(QStringLiteral("scratch.dat"));
     ASSERT_TRUE(QFile::copy(path, scratchPath));
-    TLocalDatasourceSettingsStore scratch(scratchPath);
+    TLocalDatasourceSettingsStore scratch(scratchPath, keys);
     ASSERT_EQ(scratch.Load(), QString());
     ASSERT_EQ(scratch.Set(1000, QStringLiteral("{BIG}"), settings(1)), QString());
   }
@@ -614,14 +620,14 @@ TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrThe
     const int delay = delayUs(random);
     const TKilledWriterRun run =
         RunWriterUntilKilled(reached + 1, std::chrono::microseconds(delay), [&](int aGeneration) {
-          TLocalDatasourceSettingsStore writer(path);
+          TLocalDatasourceSettingsStore writer(path, keys);
           if (!writer.Load().isEmpty() ||
               !writer.Set(1000, QStringLiteral("{BIG}"), settings(aGeneration)).isEmpty())
             ::_exit(2);
         });
     ASSERT_TRUE(run.Killed) << "kill " << kill << " after " << delay << " us";
 
-    TLocalDatasourceSettingsStore reader(path);
+    TLocalDatasourceSettingsStore reader(path, keys);
     ASSERT_EQ(reader.Load(), QString()) << "kill " << kill << " after " << delay << " us";
     ASSERT_EQ(reader.Find(1000, QStringLiteral("{KEEP}")), kept) << "kill " << kill;
     const QString big = reader.Find(1000, QStringLiteral("{BIG}"));
@@ -641,7 +647,6 @@ TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrThe
   RecordProperty("kills_with_newer_settings", newFound);
   std::printf("%d kills within %d us, %d left newer settings, last generation %d\n", Kills,
               3 * writeUs + 2000, newFound, reached);
-  qunsetenv("CORVANTI_KEY_DIR");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/CommunicationRecords.h"
 #include "communication/WebapiClient2018.h"
+#include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/SystemIdentity.h"
 #include "platform/linux/FileRegistryStore.h"
@@ -58,15 +59,18 @@ struct TTool
   std::unique_ptr<TSystemServiceControl> Services;
   std::unique_ptr<TPipeClientServer> Endpoint;
   QByteArray ExtraPass;
-  TVESKApi Api;
+  // Made once the service's folder is prepared: the key files its variables name.
+  std::shared_ptr<const TDataProtection> Protection =
+      std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
+  TVESKApi Api{Protection};
   QStringList Received;      // every message as read, in order ("" when it could not be unprotected)
   QStringList ClearReceived; // the raw texts of messages that came unprotected
 
   QString Send(const QString& aMessage, bool aProtect, const QByteArray& aExtraPass = {})
   {
-    const QString text =
-        aProtect ? TVESKApi::ProtectMessage(aMessage, aExtraPass.isEmpty() ? ExtraPass : aExtraPass)
-                 : aMessage;
+    const QString text = aProtect ? TVESKApi::ProtectMessage(*Protection, aMessage,
+                                                             aExtraPass.isEmpty() ? ExtraPass : aExtraPass)
+                                  : aMessage;
     return Endpoint->PostMessageCheckCertCompany(ServicePipe, text);
   }
   // Index of the first message after aFrom whose kind ("Event" or "Response") is aKind.
@@ -107,11 +111,12 @@ public:
 
     // The tool has signed in and stored a fresh extra pass for the service.
     const QString extraPass = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    gTool = std::make_unique<TTool>();
     TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
-                             std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine), Product)
+                             std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+                             gTool->Protection, Product)
         .SaveExtraPass(extraPass);
 
-    gTool = std::make_unique<TTool>();
     gTool->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
     gTool->Services = std::make_unique<TSystemServiceControl>();
     gTool->Endpoint = std::make_unique<TPipeClientServer>(ToolPipe);
@@ -123,7 +128,7 @@ public:
     gTool->Endpoint->OnReceivedData([](TPipeClientServer*, const QString& aText) {
       if (aText == QLatin1String("{\"Event\":\"authme\"}"))
         gTool->ClearReceived << aText;
-      const QString plain = TVESKApi::UnprotectMessage(aText, gTool->ExtraPass);
+      const QString plain = TVESKApi::UnprotectMessage(*gTool->Protection, aText, gTool->ExtraPass);
       gTool->Received << plain;
       gTool->Api.ProcessVESKMessage(plain);
     });

@@ -4,6 +4,7 @@
 #include "AdminCommand.h"
 
 #include "localization/BrandingValues.h"
+#include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/linux/FileRegistryStore.h"
 
@@ -21,9 +22,11 @@ int RunRegisterInstallation(const QStringList& aArguments)
     return 2;
   }
   const TBrandingValues& branding = BrandingValues();
-  const TRecognitionToolSettings settings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
-                                          std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
-                                          branding.Product, branding.ProductHeader);
+  const TRecognitionToolSettings settings(
+      std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+      std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+      std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment()), branding.Product,
+      branding.ProductHeader);
   QString version;
   if (options.Has("version")) {
     version = options.Value("version");

@@ -5,6 +5,7 @@
 #include "communication/CommunicationJsonReader.h"
 #include "communication/TlsPinnedFingerprints.h"
 #include "localization/BrandingValues.h"
+#include "platform/DataProtection.h"
 #include "platform/DesktopAutomation.h"
 #include "platform/RecognitionToolSettings.h"
 #include "platform/linux/FileRegistryStore.h"
@@ -156,10 +157,12 @@ int RunScript(const TAdminOptions& aOptions, const QString& aFile, int aLanguage
     return 2;
   const TBrandingValues& branding = BrandingValues();
   TCorvanti2014CommunicationIdentifierValueRecordArray recognitionFields;
-  TCorvanti2014CommunicationIdentifierValueRecordArray callFields = TScriptTestRun::TestCallFields(
-      TRecognitionToolSettings(std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
-                               std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
-                               branding.Product, branding.ProductHeader));
+  TCorvanti2014CommunicationIdentifierValueRecordArray callFields =
+      TScriptTestRun::TestCallFields(TRecognitionToolSettings(
+          std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser),
+          std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine),
+          std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment()), branding.Product,
+          branding.ProductHeader));
   if (!ParseFieldOptions(aOptions, QStringLiteral("field"), recognitionFields) ||
       !ParseFieldOptions(aOptions, QStringLiteral("call"), callFields))
     return 2;

@@ -1,3 +1,4 @@
+#include "platform/DataProtection.h"
 #include "platform/Platform.h"
 #include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -20,4 +21,7 @@ void CompleteWithSystemBackends(TPlatform& aPlatform)
     aPlatform.UserRegistry = std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser);
   if (!aPlatform.MachineRegistry)
     aPlatform.MachineRegistry = std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine);
+  if (!aPlatform.DataProtection)
+    aPlatform.DataProtection =
+        std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
 }
