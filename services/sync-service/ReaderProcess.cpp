@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +18,14 @@ extern char** environ;
 
 namespace {
 
+// The request goes over a socket, not a pipe, so that a reader that ends before it has read it all
+// costs an error here rather than a SIGPIPE that would end the service or the admin command.
 bool WriteAll(int aDescriptor, const QByteArray& aBytes)
 {
   qsizetype written = 0;
   while (written < aBytes.size()) {
-    const ssize_t count = ::write(aDescriptor, aBytes.constData() + written, size_t(aBytes.size() - written));
+    const ssize_t count = ::send(aDescriptor, aBytes.constData() + written, size_t(aBytes.size() - written),
+                                 MSG_NOSIGNAL);
     if (count < 0 && errno == EINTR)
       continue;
     if (count <= 0)
@@ -50,7 +54,7 @@ QString TReaderProcess::Start(const TLaunch& aLaunch, const QByteArray& aRequest
 {
   int input[2] = {-1, -1};
   int output[2] = {-1, -1};
-  if (::pipe2(input, O_CLOEXEC) != 0)
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
     return QStringLiteral("The data source reader cannot be started");
   if (::pipe2(output, O_CLOEXEC) != 0) {
     ::close(input[0]);

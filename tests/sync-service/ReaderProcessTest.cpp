@@ -167,6 +167,19 @@ TEST_F(ReaderProcessTest, PassesStartOverAndStopEarly)
   EXPECT_EQ(reader.Position(), bytes.size());
 }
 
+// A reader that ends before it has taken its whole request (it failed to start, or was killed)
+// is an error of that read; it must not end the program that started it with a SIGPIPE, and this
+// test program, like the admin command, does not ignore that signal.
+TEST_F(ReaderProcessTest, AReaderThatEndsBeforeTakingItsRequestIsAnErrorOfThatRead)
+{
+  TReaderProcess::TLaunch launch = Launch(0);
+  launch.Program = QStringLiteral("/bin/true");
+  TReaderProcess reader(launch, TTextFileDatasource::Identifier());
+  // Larger than any pipe or socket buffer, so the request is still being written when it ends.
+  const QString longPath(4 * 1024 * 1024, QLatin1Char('x'));
+  EXPECT_EQ(reader.Open(FileSettings(longPath)), QStringLiteral("The data source reader cannot be started"));
+}
+
 // The wizard's lists come from a reader process too, with the same rights as the rows.
 TEST_F(ReaderProcessTest, SheetsAreListedWithTheRightsOfTheUser)
 {
