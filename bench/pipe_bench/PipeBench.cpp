@@ -25,16 +25,19 @@ QString Message(qint64 aBytes)
   return QString(qsizetype(aBytes / 2), QLatin1Char('m'));
 }
 
+// The pipe folder, chosen once in main().
+const TPipePath* gPipes = nullptr;
+
 void BM_PipeToUiThread(benchmark::State& aState)
 {
   const QString pipe = QStringLiteral("PipeBench");
-  TPipeServer server(pipe, false);
+  TPipeServer server(*gPipes, pipe, false);
   qint64 delivered = 0;
   server.OnReceivedData([&](TPipeServer*, const QString&, quint64) { ++delivered; });
   const QString message = Message(aState.range(0));
   for (auto _ : aState) {
     const qint64 before = delivered;
-    if (TPipeClient::WriteData(pipe, message, QStringConverter::Utf16LE) != aState.range(0)) {
+    if (TPipeClient::WriteData(*gPipes, pipe, message, QStringConverter::Utf16LE) != aState.range(0)) {
       aState.SkipWithError("write failed");
       break;
     }
@@ -48,7 +51,7 @@ void BM_PipeToUiThread(benchmark::State& aState)
 // The same bytes over a plain Unix socket: connect, write, half-close, the reader reads to the end.
 void BM_RawUnixSocket(benchmark::State& aState)
 {
-  const QByteArray path = QFile::encodeName(TPipePath::PipeFolder() + QStringLiteral("/RawBench"));
+  const QByteArray path = QFile::encodeName(gPipes->PipeFolder() + QStringLiteral("/RawBench"));
   ::unlink(path.constData());
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -115,8 +118,11 @@ int main(int argc, char** argv)
 {
   QCoreApplication application(argc, argv);
   QTemporaryDir folder;
-  if (qEnvironmentVariableIsEmpty("CORVANTI_PIPE_DIR"))
-    qputenv("CORVANTI_PIPE_DIR", QFile::encodeName(folder.path()));
+  // CORVANTI_PIPE_DIR when set, else a folder of this run.
+  const TPipePath fromEnvironment = TPipePath::FromProcessEnvironment();
+  const TPipePath pipes =
+      qEnvironmentVariableIsEmpty("CORVANTI_PIPE_DIR") ? TPipePath(folder.path()) : fromEnvironment;
+  gPipes = &pipes;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

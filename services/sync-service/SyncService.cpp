@@ -65,6 +65,8 @@ TSyncService::TSettings WithSystemDefaults(TSyncService::TSettings aSettings)
     aSettings.ServiceControl = std::make_shared<TSystemServiceControl>();
   if (!aSettings.SystemIdentity)
     aSettings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
+  if (!aSettings.Pipes)
+    aSettings.Pipes = TPipePath::FromProcessEnvironment();
   if (!aSettings.DataProtection)
     aSettings.DataProtection =
         std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
@@ -99,7 +101,7 @@ QString TSyncService::Start()
   if (!loadError.isEmpty())
     TSyncServiceLog::Warning(QStringLiteral("local data-source settings not loaded: ") + loadError);
 
-  mEndpoint = std::make_unique<TPipeClientServer>(mSettings.ServicePipe);
+  mEndpoint = std::make_unique<TPipeClientServer>(*mSettings.Pipes, mSettings.ServicePipe);
   mEndpoint->SetServiceControl(mSettings.ServiceControl.get());
   if (!mEndpoint->HasServer())
     return QStringLiteral("cannot serve the service pipe: ") + mEndpoint->ServerError();

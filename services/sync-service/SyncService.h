@@ -5,6 +5,7 @@
 #include "SyncJob.h"
 
 #include "communication/CommunicationRecords.h"
+#include "servicelink/PipePath.h"
 #include "servicelink/ProcessPathCache.h"
 #include "json/JsonValue.h"
 #include "json/JsonWriter.h"
@@ -52,6 +53,9 @@ public:
     int LocalSettingsWaitMs = 30000;
     QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
     QString ToolPipe = QStringLiteral("\\\\.\\pipe\\Lumo20151029");
+    // The folder both pipes are in; this computer's (CORVANTI_PIPE_DIR as it is when the service
+    // is made) when empty.
+    std::optional<TPipePath> Pipes;
     // The service manager that names the executable a peer service was installed with; this
     // computer's own (chosen when the service is made) when empty.
     std::shared_ptr<TServiceControl> ServiceControl;

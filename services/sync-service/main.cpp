@@ -12,6 +12,7 @@
 #include "platform/DataProtection.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
+#include "servicelink/PipePath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
   const auto services = std::make_shared<TSystemServiceControl>();
   settings.ServiceControl = services;
   settings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
+  settings.Pipes = TPipePath::FromProcessEnvironment();
   // The key files: CORVANTI_KEY_DIR, else the machine's key folder.
   settings.DataProtection = std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
   settings.SigninBaseUrl =

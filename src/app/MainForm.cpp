@@ -9,7 +9,8 @@
 #include <QEvent>
 
 TCorvantiConfiguration2014MainForm::TCorvantiConfiguration2014MainForm(
-    const QStringList& aArguments, std::unique_ptr<TConfigurationFormLink> aConfigurationForm)
+    const QStringList& aArguments, const TPipePath& aPipes,
+    std::unique_ptr<TConfigurationFormLink> aConfigurationForm)
     : QWidget(nullptr, Qt::Tool)
 {
   setObjectName(QStringLiteral("Configuration2014_$$#QZR#$$"));
@@ -19,6 +20,7 @@ TCorvantiConfiguration2014MainForm::TCorvantiConfiguration2014MainForm(
   TNumberModule::LoadDefaults();
   TCorvantiConfiguration2014::TSettings settings;
   settings.Arguments = aArguments;
+  settings.Pipes = aPipes;
   settings.ConfigurationForm =
       aConfigurationForm ? std::move(aConfigurationForm) : std::make_unique<TConfigurationFormBinding>();
   mCorvantiConfiguration2014 = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));

@@ -7,14 +7,16 @@
 
 class TCorvantiConfiguration2014;
 class TConfigurationFormLink;
+class TPipePath;
 
 // The hidden main window: reads the branding, owns the application object for the whole run and
 // brings the program to the front when a second start asks for it. It is never shown.
 class TCorvantiConfiguration2014MainForm : public QWidget
 {
 public:
-  explicit TCorvantiConfiguration2014MainForm(
-      const QStringList& aArguments, std::unique_ptr<TConfigurationFormLink> aConfigurationForm = nullptr);
+  // aPipes: the folder of the pipes to the local service, as the program found it at its start.
+  TCorvantiConfiguration2014MainForm(const QStringList& aArguments, const TPipePath& aPipes,
+                                     std::unique_ptr<TConfigurationFormLink> aConfigurationForm = nullptr);
   ~TCorvantiConfiguration2014MainForm() override;
 
   TCorvantiConfiguration2014& Application() { return *mCorvantiConfiguration2014; }

@@ -38,28 +38,26 @@ QString LockErrorText(QLockFile::LockError aError)
 
 } // namespace
 
-QString TSingleInstance::ServerName()
+QString TSingleInstance::ServerName(const QString& aInstanceName)
 {
-  // CORVANTI_INSTANCE_NAME keeps a separate run (a demo, a test) apart from the user's own.
-  const QString name = qEnvironmentVariable("CORVANTI_INSTANCE_NAME");
-  if (!name.isEmpty())
-    return name;
+  if (!aInstanceName.isEmpty())
+    return aInstanceName;
   return QStringLiteral("Configuration2014_$$#QZR#$$-%1").arg(getuid());
 }
 
-QString TSingleInstance::SocketPath(const QString& aServerName)
+QString TSingleInstance::SocketPath(const QString& aServerName, const QString& aRuntimeFolder)
 {
   if (aServerName.contains(QLatin1Char('/')))
     return aServerName;
   // The runtime folder belongs to the user alone; in the shared temporary folder another account
   // could put a socket or lock of its own under our name first.
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  const QString folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+  const QString folder =
+      !aRuntimeFolder.isEmpty() && QFileInfo(aRuntimeFolder).isDir() ? aRuntimeFolder : QDir::tempPath();
   return QDir(folder).filePath(aServerName);
 }
 
-TSingleInstance::TSingleInstance(QString aServerName)
-    : mServerName(std::move(aServerName)), mSocketPath(SocketPath(mServerName))
+TSingleInstance::TSingleInstance(QString aServerName, const QString& aRuntimeFolder)
+    : mServerName(std::move(aServerName)), mSocketPath(SocketPath(mServerName, aRuntimeFolder))
 {
 }
 

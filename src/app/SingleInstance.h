@@ -27,14 +27,15 @@ public:
     eFailed      // another instance holds the lock but did not answer in time: end this one
   };
 
+  // aInstanceName when given (a separate run: a demo, a test), else
   // "Configuration2014_$$#QZR#$$" plus the user, so that two accounts on one computer each have
   // their own program.
-  static QString ServerName();
+  static QString ServerName(const QString& aInstanceName);
   // Where the socket of a server name lives: the name itself when it is a path, else the user's
-  // runtime folder (XDG_RUNTIME_DIR, private to the user) or the temporary folder.
-  static QString SocketPath(const QString& aServerName);
+  // runtime folder (aRuntimeFolder, private to the user, when it exists) or the temporary folder.
+  static QString SocketPath(const QString& aServerName, const QString& aRuntimeFolder);
 
-  explicit TSingleInstance(QString aServerName = ServerName());
+  explicit TSingleInstance(QString aServerName, const QString& aRuntimeFolder = QString());
   ~TSingleInstance();
   TSingleInstance(const TSingleInstance&) = delete;
   TSingleInstance& operator=(const TSingleInstance&) = delete;

@@ -7,12 +7,11 @@
 
 #include <cstdio>
 
-TStartupProbe* TStartupProbe::InstallFromEnvironment(QObject* aParent)
+TStartupProbe* TStartupProbe::Install(const QByteArray& aWanted, QObject* aParent)
 {
-  const QByteArray wanted = qgetenv("CORVANTI_STARTUP_PROBE");
-  if (wanted != "signin" && wanted != "main")
+  if (aWanted != "signin" && aWanted != "main")
     return nullptr;
-  auto* probe = new TStartupProbe(wanted, aParent);
+  auto* probe = new TStartupProbe(aWanted, aParent);
   QCoreApplication::instance()->installEventFilter(probe);
   return probe;
 }

@@ -1,5 +1,6 @@
 // corvanti-config: the Recognition Configuration Tool.
 #include "app/MainForm.h"
+#include "app/ProgramEnvironment.h"
 #include "app/SingleInstance.h"
 #include "app/StartupProbe.h"
 #include "core/CorvantiConfiguration2014.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <cstring>
@@ -41,9 +43,11 @@ int main(int argc, char* argv[])
     }
   PrepareOAuthBrowserEngine();
   QApplication application(argc, argv);
+  const TProgramEnvironment environment =
+      TProgramEnvironment::FromEnvironment(QProcessEnvironment::systemEnvironment());
   // Claimed before the main form exists: its start may sign in at once and block for seconds,
   // and a second start in that time must still find this one.
-  TSingleInstance instance;
+  TSingleInstance instance(TSingleInstance::ServerName(environment.InstanceName), environment.RuntimeFolder);
   QString error;
   switch (instance.Claim(error)) {
   case TSingleInstance::TClaimResult::eHandedOver:
@@ -59,10 +63,10 @@ int main(int argc, char* argv[])
   // The sign-in form and the configuration form come and go; the program ends only when one of
   // them asks it to.
   QApplication::setQuitOnLastWindowClosed(false);
-  TStartupProbe::InstallFromEnvironment(&application);
+  TStartupProbe::Install(environment.StartupProbe, &application);
   int result = 0;
   {
-    TCorvantiConfiguration2014MainForm mainForm(QCoreApplication::arguments());
+    TCorvantiConfiguration2014MainForm mainForm(QCoreApplication::arguments(), environment.Pipes);
     instance.OnActivate([&mainForm] {
       QCoreApplication::postEvent(&mainForm,
                                   new QEvent(static_cast<QEvent::Type>(MessageActivateApplication)));

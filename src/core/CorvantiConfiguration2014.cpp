@@ -54,6 +54,8 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   if (mSettings.SigninBaseUrl.isEmpty())
     mSettings.SigninBaseUrl = ConfiguredSigninBaseUrl();
   CompleteWithSystemBackends(mSettings.Platform);
+  if (!mSettings.Pipes)
+    mSettings.Pipes = TPipePath::FromProcessEnvironment();
 
   // What needs what: the form is bound to the message handler, and the executor's macros call
   // back through it, so it comes first. The executor takes the web client's pinned fingerprints.
@@ -152,7 +154,8 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   QGuiApplication::setApplicationDisplayName(branding.Application);
   mLoginForm->setWindowTitle(branding.Application);
 
-  mPipeClientServer = std::make_unique<TPipeClientServer>(mSettings.OwnPipe, QStringConverter::Utf16LE);
+  mPipeClientServer =
+      std::make_unique<TPipeClientServer>(*mSettings.Pipes, mSettings.OwnPipe, QStringConverter::Utf16LE);
   mPipeClientServer->SetServiceControl(mSettings.Platform.ServiceControl.get());
   mProcessPathCache = std::make_unique<TProcessPathCache>();
   mStoreDatasourceSettingsLocal = false;

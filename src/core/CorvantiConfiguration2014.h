@@ -1,9 +1,10 @@
 #pragma once
 
 #include "communication/CommunicationRecords.h"
-#include "core/ConfigurationFormLink.h"
 #include "communication/PellamState.h"
+#include "core/ConfigurationFormLink.h"
 #include "platform/Platform.h"
+#include "servicelink/PipePath.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -55,6 +57,9 @@ public:
     QString SigninBaseUrl; // ".../signin/api/"
     QString OwnPipe = QStringLiteral("\\\\.\\pipe\\Lumo20151029");
     QString ServicePipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
+    // The folder both pipes are in; this system's (CORVANTI_PIPE_DIR as it is when the
+    // application is made) when empty.
+    std::optional<TPipePath> Pipes;
     // The configuration form; when empty the application has no visible main window (the
     // program's main form supplies the real one).
     std::unique_ptr<TConfigurationFormLink> ConfigurationForm;

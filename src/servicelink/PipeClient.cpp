@@ -19,9 +19,9 @@
 namespace {
 
 // A connected socket to the pipe, or -1 with aError set.
-int OpenPipe(const QString& aPath, QString& aError)
+int OpenPipe(const TPipePath& aPipes, const QString& aPath, QString& aError)
 {
-  const QString socketPath = TPipePath::SocketPath(aPath, &aError);
+  const QString socketPath = aPipes.SocketPath(aPath, &aError);
   if (socketPath.isEmpty())
     return -1;
   const QByteArray path = QFile::encodeName(socketPath);
@@ -102,13 +102,14 @@ void TPipeClient::ClearPipeClientProcessServicePaths()
 
 QString TPipeClient::SendData(const QString& aData, QByteArray* aReply) const
 {
-  return SendData(mPath, aData, aReply);
+  return SendData(mPipes, mPath, aData, aReply);
 }
 
-QString TPipeClient::SendData(const QString& aPath, const QString& aData, QByteArray* aReply)
+QString TPipeClient::SendData(const TPipePath& aPipes, const QString& aPath, const QString& aData,
+                              QByteArray* aReply)
 {
   QString error;
-  const int descriptor = OpenPipe(aPath, error);
+  const int descriptor = OpenPipe(aPipes, aPath, error);
   if (descriptor < 0)
     return error;
   const QByteArray bytes = Encode(aData, QStringConverter::Utf16LE);
@@ -144,22 +145,22 @@ QString TPipeClient::SendData(const QString& aPath, const QString& aData, QByteA
 
 bool TPipeClient::WriteData(const QString& aData) const
 {
-  return WriteData(mPath, aData);
+  return WriteData(mPipes, mPath, aData);
 }
 
-bool TPipeClient::WriteData(const QString& aPath, const QString& aData)
+bool TPipeClient::WriteData(const TPipePath& aPipes, const QString& aPath, const QString& aData)
 {
-  return WriteData(aPath, aData, QStringConverter::Utf16LE) > 0;
+  return WriteData(aPipes, aPath, aData, QStringConverter::Utf16LE) > 0;
 }
 
-qint64 TPipeClient::WriteData(const QString& aPath, const QString& aData,
+qint64 TPipeClient::WriteData(const TPipePath& aPipes, const QString& aPath, const QString& aData,
                               QStringConverter::Encoding aEncoding)
 {
   const QByteArray bytes = Encode(aData, aEncoding);
   if (bytes.isEmpty())
     return 0;
   QString error;
-  const int descriptor = OpenPipe(aPath, error);
+  const int descriptor = OpenPipe(aPipes, aPath, error);
   if (descriptor < 0)
     return 0;
   const qint64 written = WriteMessage(descriptor, bytes);
@@ -167,12 +168,12 @@ qint64 TPipeClient::WriteData(const QString& aPath, const QString& aData,
   return written;
 }
 
-qint64 TPipeClient::WriteDataCheckCertCompany(const QString& aPath, const QString& aData,
-                                              QStringConverter::Encoding aEncoding,
+qint64 TPipeClient::WriteDataCheckCertCompany(const TPipePath& aPipes, const QString& aPath,
+                                              const QString& aData, QStringConverter::Encoding aEncoding,
                                               TServiceControl* aServices)
 {
   QString error;
-  const int descriptor = OpenPipe(aPath, error);
+  const int descriptor = OpenPipe(aPipes, aPath, error);
   if (descriptor < 0)
     return 0;
   qint64 written = 0;

@@ -4,11 +4,12 @@
 #include "servicelink/PipeError.h"
 #include "servicelink/PipeServer.h"
 
-TPipeClientServer::TPipeClientServer(const QString& aServerPipe, QStringConverter::Encoding aEncoding)
-    : mEncoding(aEncoding)
+TPipeClientServer::TPipeClientServer(const TPipePath& aPipes, const QString& aServerPipe,
+                                     QStringConverter::Encoding aEncoding)
+    : mPipes(aPipes), mEncoding(aEncoding)
 {
   try {
-    mPipeServer = std::make_unique<TPipeServer>(aServerPipe, aEncoding, false);
+    mPipeServer = std::make_unique<TPipeServer>(mPipes, aServerPipe, aEncoding, false);
   } catch (const std::exception& aError) {
     mServerError = QString::fromLocal8Bit(aError.what());
     return;
@@ -55,7 +56,7 @@ QString TPipeClientServer::PostMessage(const QString& aToPipe, const QString& aM
 {
   if (aMessage.isEmpty())
     return QStringLiteral("empty message");
-  const qint64 written = TPipeClient::WriteData(aToPipe, aMessage, mEncoding);
+  const qint64 written = TPipeClient::WriteData(mPipes, aToPipe, aMessage, mEncoding);
   // Nothing written means nothing delivered (no pipe, refused connection); say so.
   if (written <= 0)
     return QStringLiteral("Bytes sent failed");
@@ -67,7 +68,8 @@ QString TPipeClientServer::PostMessageCheckCertCompany(const QString& aToPipe, c
 {
   if (aMessage.isEmpty())
     return QStringLiteral("empty message");
-  const qint64 written = TPipeClient::WriteDataCheckCertCompany(aToPipe, aMessage, mEncoding, mServices);
+  const qint64 written =
+      TPipeClient::WriteDataCheckCertCompany(mPipes, aToPipe, aMessage, mEncoding, mServices);
   QString result;
   if (written <= 0)
     result = QStringLiteral("Bytes sent failed");

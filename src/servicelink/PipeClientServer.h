@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringConverter>
 
+#include "servicelink/PipePath.h"
+
 #include <functional>
 #include <memory>
 
@@ -24,7 +26,8 @@ public:
       std::function<bool(TPipeClientServer* aSender, quint64 aProcessId)>;
 
   // When the server pipe cannot be created the endpoint still writes; ServerError() says why.
-  TPipeClientServer(const QString& aServerPipe,
+  // Both its own pipe and the pipes it writes to are in the folder of aPipes.
+  TPipeClientServer(const TPipePath& aPipes, const QString& aServerPipe,
                     QStringConverter::Encoding aEncoding = QStringConverter::Utf16LE);
   ~TPipeClientServer();
 
@@ -52,6 +55,7 @@ private:
   void Log(const QString& aText);
   void ReceivedMessage(const QString& aText, quint64 aProcessId);
 
+  TPipePath mPipes;
   QStringConverter::Encoding mEncoding;
   TServiceControl* mServices = nullptr;
   quint32 mBytesSent = 0;

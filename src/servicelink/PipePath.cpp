@@ -2,14 +2,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 
 #include <sys/stat.h>
 #include <sys/un.h>
 
-QString TPipePath::PipeFolder()
+TPipePath::TPipePath(QString aFolder) : mShared(aFolder.isEmpty())
 {
-  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_PIPE_DIR"));
-  return folder.isEmpty() ? QStringLiteral("/tmp/corvanti-pipes") : folder;
+  mFolder = mShared ? SharedFolder() : std::move(aFolder);
+}
+
+TPipePath TPipePath::FromEnvironment(const QProcessEnvironment& aEnvironment)
+{
+  return TPipePath(aEnvironment.value(QStringLiteral("CORVANTI_PIPE_DIR")));
+}
+
+TPipePath TPipePath::FromProcessEnvironment()
+{
+  return FromEnvironment(QProcessEnvironment::systemEnvironment());
 }
 
 QString TPipePath::PipeName(const QString& aPipePath)
@@ -24,7 +34,7 @@ QString TPipePath::PipeName(const QString& aPipePath)
   return name;
 }
 
-QString TPipePath::SocketPath(const QString& aPipePath, QString* aError)
+QString TPipePath::SocketPath(const QString& aPipePath, QString* aError) const
 {
   const QString name = PipeName(aPipePath);
   if (name.isEmpty()) {
@@ -32,7 +42,7 @@ QString TPipePath::SocketPath(const QString& aPipePath, QString* aError)
       *aError = QStringLiteral("Invalid pipe name \"%1\"").arg(aPipePath);
     return QString();
   }
-  const QString path = PipeFolder() + QLatin1Char('/') + name;
+  const QString path = mFolder + QLatin1Char('/') + name;
   if (QFile::encodeName(path).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
     if (aError != nullptr)
       *aError = QStringLiteral("The pipe path \"%1\" is too long").arg(path);
@@ -41,14 +51,13 @@ QString TPipePath::SocketPath(const QString& aPipePath, QString* aError)
   return path;
 }
 
-QString TPipePath::EnsurePipeFolder()
+QString TPipePath::EnsurePipeFolder() const
 {
-  const QString folder = PipeFolder();
-  if (QDir(folder).exists())
+  if (QDir(mFolder).exists())
     return QString();
-  if (!QDir().mkpath(folder))
-    return QStringLiteral("Cannot create the pipe folder \"%1\"").arg(folder);
-  if (qEnvironmentVariableIsEmpty("CORVANTI_PIPE_DIR"))
-    ::chmod(QFile::encodeName(folder).constData(), 01777);
+  if (!QDir().mkpath(mFolder))
+    return QStringLiteral("Cannot create the pipe folder \"%1\"").arg(mFolder);
+  if (mShared)
+    ::chmod(QFile::encodeName(mFolder).constData(), 01777);
   return QString();
 }

@@ -6,14 +6,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 
-TPipeServer::TPipeServer(const QString& aPipePath, bool aDefaultWindowsSecurity)
-    : TPipeServer(aPipePath, QStringConverter::Utf16LE, aDefaultWindowsSecurity)
+TPipeServer::TPipeServer(const TPipePath& aPipes, const QString& aPipePath, bool aDefaultWindowsSecurity)
+    : TPipeServer(aPipes, aPipePath, QStringConverter::Utf16LE, aDefaultWindowsSecurity)
 {
 }
 
-TPipeServer::TPipeServer(const QString& aPipePath, QStringConverter::Encoding aEncoding,
-                         bool aDefaultWindowsSecurity)
-    : mPipeDefaultSecurity(aDefaultWindowsSecurity), mPipePath(aPipePath), mEncoding(aEncoding)
+TPipeServer::TPipeServer(const TPipePath& aPipes, const QString& aPipePath,
+                         QStringConverter::Encoding aEncoding, bool aDefaultWindowsSecurity)
+    : mPipeDefaultSecurity(aDefaultWindowsSecurity), mPipes(aPipes), mPipePath(aPipePath),
+      mEncoding(aEncoding)
 {
   StartThread();
 }
@@ -27,7 +28,8 @@ TPipeServer::~TPipeServer()
 
 void TPipeServer::StartThread()
 {
-  mPipeServerThread = std::make_unique<TPipeServerThread>(mPipePath, this, mEncoding, mPipeDefaultSecurity);
+  mPipeServerThread =
+      std::make_unique<TPipeServerThread>(mPipes, mPipePath, this, mEncoding, mPipeDefaultSecurity);
   mPipeServerThread->Start();
 }
 

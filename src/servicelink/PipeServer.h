@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servicelink/PipePath.h"
 #include "servicelink/PipeServerThread.h"
 
 #include <QObject>
@@ -20,9 +21,10 @@ public:
   using TStringNativeUIntEvent =
       std::function<void(TPipeServer* aSender, const QString& aText, quint64 aProcessId)>;
 
-  // Raises EPipeError when the pipe cannot be created.
-  TPipeServer(const QString& aPipePath, bool aDefaultWindowsSecurity);
-  TPipeServer(const QString& aPipePath, QStringConverter::Encoding aEncoding, bool aDefaultWindowsSecurity);
+  // Raises EPipeError when the pipe cannot be created. aPipes names the folder of the pipe's socket.
+  TPipeServer(const TPipePath& aPipes, const QString& aPipePath, bool aDefaultWindowsSecurity);
+  TPipeServer(const TPipePath& aPipes, const QString& aPipePath, QStringConverter::Encoding aEncoding,
+              bool aDefaultWindowsSecurity);
   ~TPipeServer() override;
 
   const QString& Path() const { return mPipePath; }
@@ -39,6 +41,7 @@ private:
   void FreeThread();
 
   bool mPipeDefaultSecurity = false;
+  TPipePath mPipes;
   QString mPipePath;
   std::unique_ptr<TPipeServerThread> mPipeServerThread;
   QStringConverter::Encoding mEncoding = QStringConverter::Utf16LE;

@@ -65,17 +65,18 @@ void RemoveStaleSocket(const QByteArray& aPath, const QString& aPipePath)
 
 } // namespace
 
-TPipeServerThread::TPipeServerThread(const QString& aPipePath, QObject* aSyncWindowHandle,
-                                     QStringConverter::Encoding aEncoding, bool aDefaultSecurity)
+TPipeServerThread::TPipeServerThread(const TPipePath& aPipes, const QString& aPipePath,
+                                     QObject* aSyncWindowHandle, QStringConverter::Encoding aEncoding,
+                                     bool aDefaultSecurity)
     : TDllSafeThread(true), mPipePath(aPipePath), mSyncWindowHandle(aSyncWindowHandle), mEncoding(aEncoding),
       mLimits(TPipeLimits::Current())
 {
   mClock.start();
   QString error;
-  mSocketPath = TPipePath::SocketPath(aPipePath, &error);
+  mSocketPath = aPipes.SocketPath(aPipePath, &error);
   if (mSocketPath.isEmpty())
     throw EPipeError(error);
-  error = TPipePath::EnsurePipeFolder();
+  error = aPipes.EnsurePipeFolder();
   if (!error.isEmpty())
     throw EPipeError(error);
   const QByteArray path = QFile::encodeName(mSocketPath);

@@ -15,6 +15,8 @@
 #include <sys/types.h>
 #include <vector>
 
+class TPipePath;
+
 // The listening thread of a pipe server. Its constructor creates the pipe (a Unix-domain socket
 // in the pipe folder; raises EPipeError with the system's text on failure). The body waits on the
 // pipe and on every open writer at once: each writer's message is read to its end as its bytes
@@ -34,7 +36,8 @@ public:
   // After the system refused to hand over a new writer (out of descriptors).
   static constexpr int AcceptRetryMs = 100;
 
-  TPipeServerThread(const QString& aPipePath, QObject* aSyncWindowHandle,
+  // aPipes names the folder the pipe's socket is made in.
+  TPipeServerThread(const TPipePath& aPipes, const QString& aPipePath, QObject* aSyncWindowHandle,
                     QStringConverter::Encoding aEncoding, bool aDefaultSecurity);
   // Takes over the pipe of a thread that was stopped with StopKeepingPipe, together with the
   // writers it was reading and the reports it still owed, so nobody already connected is dropped.

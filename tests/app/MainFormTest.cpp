@@ -4,6 +4,7 @@
 #include "core/CorvantiConfiguration2014.h"
 #include "core/LoginForm.h"
 #include "core/SplashForm.h"
+#include "servicelink/PipePath.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ protected:
     // As the program runs: only an explicit request ends it, not the last window going away.
     mQuitOnLastWindowClosed = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
-    mMainForm = std::make_unique<TCorvantiConfiguration2014MainForm>(QStringList{QStringLiteral("corvanti-config")});
+    mMainForm = std::make_unique<TCorvantiConfiguration2014MainForm>(
+        QStringList{QStringLiteral("corvanti-config")}, TPipePath(mFolder.path()));
   }
   void TearDown() override
   {

@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 #include "QtPrinters.h"
 
+#include "app/ProgramEnvironment.h"
 #include "app/SingleInstance.h"
 #include "platform/DataProtection.h"
 #include "platform/RecognitionToolSettings.h"
@@ -8,25 +9,97 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+#include <ostream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using TClaimResult = TSingleInstance::TClaimResult;
+
+// What main() takes from a given environment, and where the instance socket and the pipes end up.
+// "@runtime" stands for a folder that exists, "@temp" for the temporary folder.
+struct TStartCase
+{
+  const char* Name;
+  std::vector<std::pair<QString, QString>> Environment;
+  QString SocketPath;
+  QString PipeFolder;
+};
+
+void PrintTo(const TStartCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
+class ProgramEnvironmentTest : public ::testing::TestWithParam<TStartCase>
+{
+};
+
+TEST_P(ProgramEnvironmentTest, ChoosesTheInstanceSocketAndThePipeFolder)
+{
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  const auto place = [&](QString aText) {
+    return aText.replace(QStringLiteral("@runtime"), runtime.path())
+        .replace(QStringLiteral("@temp"), QDir::tempPath())
+        .replace(QStringLiteral("%1"), QString::number(::getuid()));
+  };
+  QProcessEnvironment given;
+  for (const auto& [name, value] : GetParam().Environment)
+    given.insert(name, place(value));
+  const TProgramEnvironment environment = TProgramEnvironment::FromEnvironment(given);
+  EXPECT_EQ(TSingleInstance::SocketPath(TSingleInstance::ServerName(environment.InstanceName),
+                                        environment.RuntimeFolder),
+            place(GetParam().SocketPath));
+  EXPECT_EQ(environment.Pipes.PipeFolder(), GetParam().PipeFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramEnvironmentTest,
+    ::testing::Values(TStartCase{"Nothing_set",
+                                 {},
+                                 QStringLiteral("@temp/Configuration2014_$$#QZR#$$-%1"),
+                                 QStringLiteral("/tmp/corvanti-pipes")},
+                      TStartCase{"Runtime_folder",
+                                 {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")}},
+                                 QStringLiteral("@runtime/Configuration2014_$$#QZR#$$-%1"),
+                                 QStringLiteral("/tmp/corvanti-pipes")},
+                      TStartCase{"Missing_runtime_folder",
+                                 {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime/gone")},
+                                  {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("demo")}},
+                                 QStringLiteral("@temp/demo"),
+                                 QStringLiteral("/tmp/corvanti-pipes")},
+                      TStartCase{"Instance_and_pipes_of_a_separate_run",
+                                 {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")},
+                                  {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("demo")},
+                                  {QStringLiteral("CORVANTI_PIPE_DIR"), QStringLiteral("/srv/demo/pipes")}},
+                                 QStringLiteral("@runtime/demo"),
+                                 QStringLiteral("/srv/demo/pipes")},
+                      TStartCase{
+                          "Instance_name_that_is_a_path",
+                          {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")},
+                           {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("/srv/demo/instance")}},
+                          QStringLiteral("/srv/demo/instance"),
+                          QStringLiteral("/tmp/corvanti-pipes")}),
+    [](const ::testing::TestParamInfo<TStartCase>& aInfo) { return std::string(aInfo.param.Name); });
 
 // A socket file with nobody behind it, as a killed program leaves it. With aListen the socket
 // listens but never accepts (a live instance that is busy); the descriptor is then returned.

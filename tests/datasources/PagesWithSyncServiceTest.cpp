@@ -100,7 +100,7 @@ public:
         .SaveExtraPass(extraPass);
     gWorld->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
     gWorld->Services = std::make_unique<TSystemServiceControl>();
-    gWorld->Endpoint = std::make_unique<TPipeClientServer>(ToolPipe);
+    gWorld->Endpoint = std::make_unique<TPipeClientServer>(TPipePath::FromProcessEnvironment(), ToolPipe);
     gWorld->Endpoint->SetServiceControl(gWorld->Services.get());
     ASSERT_TRUE(gWorld->Endpoint->HasServer()) << gWorld->Endpoint->ServerError().toStdString();
     gWorld->Endpoint->OnVerifyPipeServerPartner([](TPipeClientServer*, quint64 aProcessId) {

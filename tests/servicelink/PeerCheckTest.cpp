@@ -135,7 +135,7 @@ TEST_P(PeerSignerTest, WritesOnlyToAServerSignedByAnAcceptedPublisher)
   const QString pipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
   std::unique_ptr<QProcess> server = StartServer(QString::fromLatin1(signerCase.Kind), pipe);
 
-  TPipeClientServer endpoint(QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
+  TPipeClientServer endpoint(mEnvironment.Pipes(), QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
   QStringList log;
   endpoint.OnLog([&](TPipeClientServer*, const QString& aText) { log << aText; });
   const QString message = QStringLiteral("{\"command\":\"extrapass\"}");
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PeerCheckTest, ReceivedMessagesPassOnlyFromAcceptedWriters)
 {
-  TPipeClientServer endpoint(QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
+  TPipeClientServer endpoint(mEnvironment.Pipes(), QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
   ASSERT_TRUE(endpoint.HasServer()) << endpoint.ServerError().toStdString();
   TProcessPathCache receivedCache;
   TSystemServiceControl services;

@@ -40,9 +40,9 @@ QString GeneratedMessage(qsizetype aLength)
   return text;
 }
 
-int ConnectToPipe(const QString& aPipe)
+int ConnectToPipe(const TPipePath& aPipes, const QString& aPipe)
 {
-  const QByteArray path = QFile::encodeName(TPipePath::SocketPath(aPipe));
+  const QByteArray path = QFile::encodeName(aPipes.SocketPath(aPipe));
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
@@ -55,13 +55,13 @@ int ConnectToPipe(const QString& aPipe)
 }
 
 // Writers that hold a pipe server as long as it lets them; see "stall" above.
-int Stall(const QString& aPipe, const QString& aKind, int aCount, int aMore)
+int Stall(const TPipePath& aPipes, const QString& aPipe, const QString& aKind, int aCount, int aMore)
 {
   std::vector<int> writers;
   for (int index = 0; index < aCount + aMore; ++index) {
     if (index == aCount)
       ::usleep(300 * 1000);
-    const int descriptor = ConnectToPipe(aPipe);
+    const int descriptor = ConnectToPipe(aPipes, aPipe);
     if (descriptor < 0)
       return 1;
     writers.push_back(descriptor);
@@ -123,17 +123,19 @@ int main(int argc, char** argv)
     return 2;
   const QString mode = arguments.at(1);
   const QString pipe = arguments.at(2);
+  // The pipe folder the test put into this helper's environment.
+  const TPipePath pipes = TPipePath::FromProcessEnvironment();
   if (mode == QLatin1String("write")) {
     for (const QString& argument : arguments.mid(3)) {
       const QString text = argument.startsWith(QLatin1String("@size:"))
                                ? GeneratedMessage(argument.mid(6).toLongLong())
                                : argument;
-      std::printf("wrote %d\n", TPipeClient::WriteData(pipe, text) ? 1 : 0);
+      std::printf("wrote %d\n", TPipeClient::WriteData(pipes, pipe, text) ? 1 : 0);
     }
     return 0;
   }
   if (mode == QLatin1String("write-and-stay") && arguments.size() == 4) {
-    std::printf("wrote %d\n", TPipeClient::WriteData(pipe, arguments.at(3)) ? 1 : 0);
+    std::printf("wrote %d\n", TPipeClient::WriteData(pipes, pipe, arguments.at(3)) ? 1 : 0);
     std::fflush(stdout);
     char line[64];
     while (std::fgets(line, sizeof(line), stdin) != nullptr) {
@@ -141,7 +143,7 @@ int main(int argc, char** argv)
     return 0;
   }
   if (mode == QLatin1String("connect-and-stay") && arguments.size() == 4) {
-    const QByteArray path = QFile::encodeName(TPipePath::SocketPath(pipe));
+    const QByteArray path = QFile::encodeName(pipes.SocketPath(pipe));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
@@ -161,7 +163,7 @@ int main(int argc, char** argv)
     return 0;
   }
   if (mode == QLatin1String("connect-only")) {
-    const QByteArray path = QFile::encodeName(TPipePath::SocketPath(pipe));
+    const QByteArray path = QFile::encodeName(pipes.SocketPath(pipe));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
@@ -171,9 +173,9 @@ int main(int argc, char** argv)
     return result == 0 ? 0 : 1;
   }
   if (mode == QLatin1String("stall") && (arguments.size() == 5 || arguments.size() == 6))
-    return Stall(pipe, arguments.at(3), arguments.at(4).toInt(), arguments.value(5).toInt());
+    return Stall(pipes, pipe, arguments.at(3), arguments.at(4).toInt(), arguments.value(5).toInt());
   if (mode == QLatin1String("serve")) {
-    TPipeServer server(pipe, false);
+    TPipeServer server(pipes, pipe, false);
     server.OnReceivedData([](TPipeServer*, const QString& aText, quint64) {
       std::printf("received %s\n", aText.toUtf8().constData());
       std::fflush(stdout);

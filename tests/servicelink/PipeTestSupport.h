@@ -1,5 +1,7 @@
 #pragma once
 
+#include "servicelink/PipePath.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -24,6 +26,8 @@ public:
   TPipeTestEnvironment();
   ~TPipeTestEnvironment();
   QString Path(const QString& aName) const { return mFolder.filePath(aName); }
+  // The pipe folder, as a program started with this environment chooses it.
+  TPipePath Pipes() const { return TPipePath(Path(QStringLiteral("pipes"))); }
 
 private:
   QTemporaryDir mFolder;

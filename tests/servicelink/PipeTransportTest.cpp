@@ -91,7 +91,7 @@ class PipeTransportTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    mServer = std::make_unique<TPipeServer>(PipeName, false);
+    mServer = std::make_unique<TPipeServer>(mEnvironment.Pipes(), PipeName, false);
     mServer->OnReceivedData([this](TPipeServer*, const QString& aText, quint64 aProcessId) {
       mReceived.push_back({aText, aProcessId});
     });
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PipeTransportTest, SendDataGetsTheFourByteAnswer)
 {
   QByteArray reply;
-  EXPECT_EQ(TPipeClient::SendData(PipeName, QStringLiteral("ping"), &reply), QString());
+  EXPECT_EQ(TPipeClient::SendData(mEnvironment.Pipes(), PipeName, QStringLiteral("ping"), &reply), QString());
   EXPECT_EQ(reply, QByteArray("\x01\x00\x00\x00", 4));
   ASSERT_TRUE(WaitUntil([&] { return !mReceived.empty(); }));
   EXPECT_EQ(mReceived.front().Text, QStringLiteral("ping"));
@@ -191,10 +191,11 @@ TEST_F(PipeTransportTest, SendDataGetsTheFourByteAnswer)
 TEST_F(PipeTransportTest, WritesToAMissingPipeReportNothingWritten)
 {
   const QString missing = QStringLiteral("\\\\.\\pipe\\NobodyListens");
-  EXPECT_FALSE(TPipeClient::WriteData(missing, QStringLiteral("x")));
-  EXPECT_EQ(TPipeClient::WriteData(missing, QStringLiteral("x"), QStringConverter::Utf8), 0);
-  EXPECT_FALSE(TPipeClient::SendData(missing, QStringLiteral("x")).isEmpty());
-  EXPECT_FALSE(TPipeClient::WriteData(PipeName, QString()));
+  EXPECT_FALSE(TPipeClient::WriteData(mEnvironment.Pipes(), missing, QStringLiteral("x")));
+  EXPECT_EQ(
+      TPipeClient::WriteData(mEnvironment.Pipes(), missing, QStringLiteral("x"), QStringConverter::Utf8), 0);
+  EXPECT_FALSE(TPipeClient::SendData(mEnvironment.Pipes(), missing, QStringLiteral("x")).isEmpty());
+  EXPECT_FALSE(TPipeClient::WriteData(mEnvironment.Pipes(), PipeName, QString()));
 }
 
 TEST_F(PipeTransportTest, WriterThatSendsNothingRestartsTheListenerWhichKeepsServing)
@@ -242,7 +243,8 @@ TEST_P(PipeStalledWritersTest, WellBehavedWriterIsAnsweredWhileStalledWritersAre
   QElapsedTimer clock;
   clock.start();
   QByteArray reply;
-  EXPECT_EQ(TPipeClient::SendData(PipeName, QStringLiteral("well behaved"), &reply), QString());
+  EXPECT_EQ(TPipeClient::SendData(mEnvironment.Pipes(), PipeName, QStringLiteral("well behaved"), &reply),
+            QString());
   const qint64 answeredAfterMs = clock.elapsed();
   EXPECT_EQ(reply, QByteArray("\x01\x00\x00\x00", 4));
   EXPECT_LT(answeredAfterMs, TPipeTestEnvironment::PipeTimeoutMs);
@@ -299,7 +301,8 @@ TEST_F(PipeTransportTest, WritersBeyondTheBoundPushOutTheLongestSilent)
             Repeated(QStringLiteral("closed"), bound / 2) + u' ' + Repeated(QStringLiteral("open"), bound));
 
   QByteArray reply;
-  EXPECT_EQ(TPipeClient::SendData(PipeName, QStringLiteral("still served"), &reply), QString());
+  EXPECT_EQ(TPipeClient::SendData(mEnvironment.Pipes(), PipeName, QStringLiteral("still served"), &reply),
+            QString());
   EXPECT_EQ(reply.size(), 4);
   ASSERT_TRUE(WaitUntil([&] { return !mReceived.empty(); }));
   EXPECT_EQ(mReceived.front().Text, QStringLiteral("still served"));
@@ -372,11 +375,11 @@ TEST_F(PipeTransportTest, BurstOfWritersAllArriveInOrderPerWriter)
 
 TEST_F(PipeTransportTest, ClosingWhileWaitingForAWriterEndsAndRemovesThePipe)
 {
-  const QString socketPath = TPipePath::SocketPath(PipeName);
+  const QString socketPath = mEnvironment.Pipes().SocketPath(PipeName);
   ASSERT_TRUE(QFileInfo(socketPath).exists());
   mServer.reset(); // must return without any writer coming
   EXPECT_FALSE(QFileInfo(socketPath).exists());
-  EXPECT_FALSE(TPipeClient::WriteData(PipeName, QStringLiteral("late")));
+  EXPECT_FALSE(TPipeClient::WriteData(mEnvironment.Pipes(), PipeName, QStringLiteral("late")));
 }
 
 // A writer that connects and then never ends its message is dropped when its time is up; the
@@ -423,7 +426,7 @@ TEST_F(PipeTransportTest, OverlongMessageIsCutOffAndTheNextIsServed)
       << mLog.join(u'\n').toStdString();
   // Exactly the maximum still arrives whole.
   const QString largest = GeneratedMessage(TPipeTestEnvironment::PipeMaxMessageBytes / 2);
-  EXPECT_TRUE(TPipeClient::WriteData(PipeName, largest));
+  EXPECT_TRUE(TPipeClient::WriteData(mEnvironment.Pipes(), PipeName, largest));
   ASSERT_TRUE(WaitUntil([&] { return mReceived.size() == 2; }));
   EXPECT_TRUE(mReceived.back().Text == largest);
 }
@@ -433,7 +436,7 @@ TEST_F(PipeTransportTest, OverlongMessageIsCutOffAndTheNextIsServed)
 TEST_F(PipeTransportTest, ClientGivesUpOnAServerThatNeverReadsOrAnswers)
 {
   const QString pipe = QStringLiteral("Deaf");
-  const QByteArray path = QFile::encodeName(TPipePath::SocketPath(pipe));
+  const QByteArray path = QFile::encodeName(mEnvironment.Pipes().SocketPath(pipe));
   const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -442,10 +445,12 @@ TEST_F(PipeTransportTest, ClientGivesUpOnAServerThatNeverReadsOrAnswers)
   ASSERT_EQ(::listen(listener, 4), 0);
 
   const QString large = GeneratedMessage(4 * 1024 * 1024); // far more than a socket buffer holds
-  auto write = std::async(std::launch::async,
-                          [&] { return TPipeClient::WriteData(pipe, large, QStringConverter::Utf16LE); });
-  auto send =
-      std::async(std::launch::async, [&] { return TPipeClient::SendData(pipe, QStringLiteral("ping")); });
+  auto write = std::async(std::launch::async, [&] {
+    return TPipeClient::WriteData(mEnvironment.Pipes(), pipe, large, QStringConverter::Utf16LE);
+  });
+  auto send = std::async(std::launch::async, [&] {
+    return TPipeClient::SendData(mEnvironment.Pipes(), pipe, QStringLiteral("ping"));
+  });
   const auto bound = std::chrono::milliseconds(4 * TPipeTestEnvironment::PipeTimeoutMs);
   const bool writeReturned = write.wait_for(bound) == std::future_status::ready;
   const bool sendReturned = send.wait_for(bound) == std::future_status::ready;
@@ -481,7 +486,7 @@ TEST_F(PipeTransportTest, PipeIsWritableForEveryoneWithoutTouchingTheProcessUmas
     }
   });
   for (int round = 0; round < 300; ++round)
-    TPipeServer(QStringLiteral("Umask%1").arg(round % 4), false);
+    TPipeServer(mEnvironment.Pipes(), QStringLiteral("Umask%1").arg(round % 4), false);
   stop = true;
   creator.join();
   ::umask(previous);
@@ -490,37 +495,39 @@ TEST_F(PipeTransportTest, PipeIsWritableForEveryoneWithoutTouchingTheProcessUmas
   struct stat status
   {
   };
-  ASSERT_EQ(::lstat(QFile::encodeName(TPipePath::SocketPath(PipeName)).constData(), &status), 0);
+  ASSERT_EQ(::lstat(QFile::encodeName(mEnvironment.Pipes().SocketPath(PipeName)).constData(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0666u);
 }
 
 TEST_F(PipeTransportTest, OtherEncodingsDecodeCharactersSplitBetweenReads)
 {
-  TPipeServer server(QStringLiteral("Utf8Pipe"), QStringConverter::Utf8, false);
+  TPipeServer server(mEnvironment.Pipes(), QStringLiteral("Utf8Pipe"), QStringConverter::Utf8, false);
   QStringList received;
   server.OnReceivedData([&](TPipeServer*, const QString& aText, quint64) { received << aText; });
   // Three-byte characters after one ASCII byte: the 512 KiB read boundary falls inside one.
   const QString text = QLatin1Char('a') + QString(300000, QChar(0x20AC));
-  EXPECT_EQ(TPipeClient::WriteData(QStringLiteral("Utf8Pipe"), text, QStringConverter::Utf8), 1 + 300000 * 3);
+  EXPECT_EQ(
+      TPipeClient::WriteData(mEnvironment.Pipes(), QStringLiteral("Utf8Pipe"), text, QStringConverter::Utf8),
+      1 + 300000 * 3);
   ASSERT_TRUE(WaitUntil([&] { return !received.isEmpty(); }));
   EXPECT_TRUE(received.first() == text);
 }
 
 TEST_F(PipeTransportTest, SecondServerOnALivePipeIsRefusedAndAStaleSocketIsTakenOver)
 {
-  EXPECT_THROW(TPipeServer(PipeName, false), std::exception);
+  EXPECT_THROW(TPipeServer(mEnvironment.Pipes(), PipeName, false), std::exception);
   // A socket file left behind by a dead server does not block a new one.
   const QString stale = QStringLiteral("StaleTest");
-  const QByteArray path = QFile::encodeName(TPipePath::SocketPath(stale));
+  const QByteArray path = QFile::encodeName(mEnvironment.Pipes().SocketPath(stale));
   const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
   ASSERT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
   ::close(descriptor);
-  TPipeServer server(stale, false);
+  TPipeServer server(mEnvironment.Pipes(), stale, false);
   QByteArray reply;
-  EXPECT_EQ(TPipeClient::SendData(stale, QStringLiteral("x"), &reply), QString());
+  EXPECT_EQ(TPipeClient::SendData(mEnvironment.Pipes(), stale, QStringLiteral("x"), &reply), QString());
   EXPECT_EQ(reply.size(), 4);
 }
 

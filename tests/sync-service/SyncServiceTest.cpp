@@ -119,7 +119,7 @@ public:
 
     gTool->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
     gTool->Services = std::make_unique<TSystemServiceControl>();
-    gTool->Endpoint = std::make_unique<TPipeClientServer>(ToolPipe);
+    gTool->Endpoint = std::make_unique<TPipeClientServer>(TPipePath::FromProcessEnvironment(), ToolPipe);
     gTool->Endpoint->SetServiceControl(gTool->Services.get());
     ASSERT_TRUE(gTool->Endpoint->HasServer()) << gTool->Endpoint->ServerError().toStdString();
     gTool->Endpoint->OnVerifyPipeServerPartner([](TPipeClientServer*, quint64 aProcessId) {

@@ -11,5 +11,8 @@ int main(int argc, char** argv)
   const QStringList arguments = application.arguments();
   if (arguments.size() != 3)
     return 2;
-  return TPipeClient::WriteData(arguments.at(1), arguments.at(2), QStringConverter::Utf16LE) > 0 ? 0 : 1;
+  return TPipeClient::WriteData(TPipePath::FromProcessEnvironment(), arguments.at(1), arguments.at(2),
+                                QStringConverter::Utf16LE) > 0
+             ? 0
+             : 1;
 }

@@ -16,11 +16,11 @@ const QString PipeUsage = QStringLiteral("Usage: corvanti-admin pipe listen NAME
                                          "       corvanti-admin pipe send NAME [--check-signer] TEXT|-\n"
                                          "         (\"-\" reads the message from standard input)\n");
 
-int Listen(const QString& aName, int aCount)
+int Listen(const TPipePath& aPipes, const QString& aName, int aCount)
 {
   std::unique_ptr<TPipeServer> server;
   try {
-    server = std::make_unique<TPipeServer>(aName, false);
+    server = std::make_unique<TPipeServer>(aPipes, aName, false);
   } catch (const std::exception& aError) {
     AdminError(QStringLiteral("pipe listen: %1\n").arg(QString::fromLocal8Bit(aError.what())));
     return 1;
@@ -37,10 +37,11 @@ int Listen(const QString& aName, int aCount)
   return QCoreApplication::exec();
 }
 
-int Send(const QString& aName, const QString& aText, bool aCheckSigner)
+int Send(const TPipePath& aPipes, const QString& aName, const QString& aText, bool aCheckSigner)
 {
   // The endpoint's own server is not needed for writing; an unusable name only disables it.
-  TPipeClientServer endpoint(QStringLiteral("corvanti-admin-%1").arg(QCoreApplication::applicationPid()));
+  TPipeClientServer endpoint(aPipes,
+                             QStringLiteral("corvanti-admin-%1").arg(QCoreApplication::applicationPid()));
   const QString error =
       aCheckSigner ? endpoint.PostMessageCheckCertCompany(aName, aText) : endpoint.PostMessage(aName, aText);
   if (!error.isEmpty()) {
@@ -67,7 +68,7 @@ int RunPipe(const QStringList& aArguments)
       AdminError(QStringLiteral("pipe listen: --count needs a number\n"));
       return 2;
     }
-    return Listen(positionals.at(1), count);
+    return Listen(TPipePath::FromProcessEnvironment(), positionals.at(1), count);
   }
   if (positionals.at(0) == QLatin1String("send") && positionals.size() == 3) {
     QString text = positionals.at(2);
@@ -78,7 +79,8 @@ int RunPipe(const QStringList& aArguments)
         return 1;
       text = QString::fromUtf8(content);
     }
-    return Send(positionals.at(1), text, options.Has(QStringLiteral("check-signer")));
+    return Send(TPipePath::FromProcessEnvironment(), positionals.at(1), text,
+                options.Has(QStringLiteral("check-signer")));
   }
   AdminError(PipeUsage);
   return 2;
