@@ -7,6 +7,7 @@
 #include "VendorContactUpload.h"
 #include "VendorContacts.h"
 #include "json/JsonParser.h"
+#include "json/JsonTextCache.h"
 #include "json/JsonWriter.h"
 
 #include <QByteArray>
@@ -70,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
             ParseJson(QByteArray(aContact.Fields.data(), static_cast<qsizetype>(aContact.Fields.size())));
         FuzzCheck(fields && fields->IsObject(), "\"Fields\" handed on is not the object sent");
         streamed.append(
-            {QString::fromUtf8(aContact.Number.data(), static_cast<qsizetype>(aContact.Number.size())),
-             QString::fromUtf8(aContact.Field.data(), static_cast<qsizetype>(aContact.Field.size())),
+            {JsonTextFromUtf8(aContact.Number.data(), aContact.Number.size()),
+             JsonTextFromUtf8(aContact.Field.data(), aContact.Field.size()),
              Written(*fields)});
         return true;
       });

@@ -1,5 +1,7 @@
 #include "VendorContactUpload.h"
 
+#include "json/JsonTextCache.h"
+
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
@@ -43,7 +45,7 @@ public:
   bool String(const char* aText, rapidjson::SizeType aLength, bool)
   {
     if (mDepth == 1)
-      TakeText(QString::fromUtf8(aText, qsizetype(aLength)));
+      TakeText(JsonTextFromUtf8(aText, aLength));
     return Leaf();
   }
   bool Key(const char* aText, rapidjson::SizeType aLength, bool)

@@ -2,12 +2,25 @@
 
 #include <cstring>
 
+QString JsonTextFromUtf8(const char* aText, size_t aLength)
+{
+  static constexpr char Mark[] = "\xEF\xBB\xBF";
+  QString text;
+  // The decoder drops one mark where its input starts, so every leading one is taken here.
+  while (aLength >= 3 && std::memcmp(aText, Mark, 3) == 0) {
+    text += QChar(0xFEFF);
+    aText += 3;
+    aLength -= 3;
+  }
+  const QString rest = QString::fromUtf8(aText, static_cast<qsizetype>(aLength));
+  return text.isEmpty() ? rest : text + rest;
+}
+
 namespace {
 
 QString Convert(const char* aText, size_t aLength, bool aLatin1)
 {
-  return aLatin1 ? QString::fromLatin1(aText, static_cast<qsizetype>(aLength))
-                 : QString::fromUtf8(aText, static_cast<qsizetype>(aLength));
+  return aLatin1 ? QString::fromLatin1(aText, static_cast<qsizetype>(aLength)) : JsonTextFromUtf8(aText, aLength);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// A JSON string's UTF-8 bytes as text. Unlike QString::fromUtf8 it keeps a U+FEFF at the start:
+// inside a JSON text that is a character of the string, not a byte order mark to drop.
+QString JsonTextFromUtf8(const char* aText, size_t aLength);
+
 // Replies repeat the same member names and many short values ("Custom field", "day") thousands
 // of times. Handing out one shared QString per distinct short text saves an allocation and a
 // conversion each time; a small direct-mapped cache catches nearly all of them. One cache per

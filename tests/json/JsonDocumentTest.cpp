@@ -19,6 +19,27 @@ TEST(JsonDocument, KeepsMembersInFileOrderWithDuplicatesAndFirstWins)
   EXPECT_EQ(document->Find(u"B"), nullptr);
 }
 
+// U+FEFF at the start of a string is a character of it, not a byte order mark: a name that
+// begins with one is another name, and a value keeps it (once or more, short or long).
+TEST(JsonDocument, StringsKeepALeadingZeroWidthNoBreakSpace)
+{
+  const QString mark(QChar(0xFEFF));
+  const QString longValue = mark + mark + QString(60, QLatin1Char('v'));
+  const auto document =
+      ParseJson((QStringLiteral("{\"") + mark + QStringLiteral("a\":\"") + mark + QStringLiteral("x\",\"b\":\"") +
+                 longValue + QStringLiteral("\"}"))
+                    .toUtf8());
+  ASSERT_TRUE(document.has_value());
+  ASSERT_EQ(document->Members().size(), 2u);
+  EXPECT_EQ(document->Members()[0].Name, mark + QStringLiteral("a"));
+  EXPECT_EQ(document->Find(u"a"), nullptr);
+  EXPECT_EQ(document->Members()[0].Value.Text(), mark + QStringLiteral("x"));
+  EXPECT_EQ(document->StringMember(u"b"), longValue);
+  TJsonWriter writer;
+  writer.Value(*document);
+  EXPECT_EQ(ParseJson(writer.TakeText().toUtf8())->Members()[0].Name, mark + QStringLiteral("a"));
+}
+
 TEST(JsonDocument, NumbersKeepTheirLiteralText)
 {
   const auto document = ParseJson(QByteArray(R"([8080,1.50,-0,1e3,12345678901234567890123])"));
