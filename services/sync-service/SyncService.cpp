@@ -67,6 +67,8 @@ TSyncService::TSettings WithSystemDefaults(TSyncService::TSettings aSettings)
     aSettings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
   if (!aSettings.Pipes)
     aSettings.Pipes = TPipePath::FromProcessEnvironment();
+  if (!aSettings.Registry)
+    aSettings.Registry = TRegistryLocations::FromProcessEnvironment();
   if (!aSettings.DataProtection)
     aSettings.DataProtection =
         std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
@@ -184,7 +186,7 @@ void TSyncService::HandleExtraPass(const TJsonValue& aMessage)
   // The hive is the user's: it is read with his rights, not the service's.
   QString stored;
   const QString readError = TReaderProcess::ReadHiveString(
-      ReaderLaunch(*uid), TFileRegistryStore::UserHivePath(*uid),
+      ReaderLaunch(*uid), mSettings.Registry->UserHivePath(*uid),
       QStringLiteral("Software\\") + product + QStringLiteral("\\Recognition Configuration Tool"),
       QStringLiteral("ExtraPass"), stored);
   const QString guid =

@@ -5,6 +5,7 @@
 #include "SyncJob.h"
 
 #include "communication/CommunicationRecords.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "servicelink/PipePath.h"
 #include "servicelink/ProcessPathCache.h"
 #include "json/JsonValue.h"
@@ -56,6 +57,9 @@ public:
     // The folder both pipes are in; this computer's (CORVANTI_PIPE_DIR as it is when the service
     // is made) when empty.
     std::optional<TPipePath> Pipes;
+    // Where the users' hives are, read with each user's own rights; this computer's (as the
+    // environment says when the service is made) when empty.
+    std::optional<TRegistryLocations> Registry;
     // The service manager that names the executable a peer service was installed with; this
     // computer's own (chosen when the service is made) when empty.
     std::shared_ptr<TServiceControl> ServiceControl;

@@ -10,6 +10,7 @@
 
 #include "communication/ProgramSettingsFile.h"
 #include "platform/DataProtection.h"
+#include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/PipePath.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
   settings.ServiceControl = services;
   settings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
   settings.Pipes = TPipePath::FromProcessEnvironment();
+  // The users' hives: CORVANTI_REGISTRY_DIR, else each user's own configuration folder.
+  settings.Registry = TRegistryLocations::FromProcessEnvironment();
   // The key files: CORVANTI_KEY_DIR, else the machine's key folder.
   settings.DataProtection = std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
   settings.SigninBaseUrl =

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,11 +16,15 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <ostream>
+#include <pwd.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -342,5 +347,79 @@ TEST_F(RegistryStoreTest, MemoryStoreThatRefusesWritesKeepsItsHive)
   EXPECT_EQ(memory.ReadString(QStringLiteral("A"), QStringLiteral("V"), value), QString());
   EXPECT_EQ(value, QStringLiteral("x"));
 }
+
+// Where a program finds the hives, from a given environment: the program runs as account 4242
+// with the home folder /home/ann; account 0 is the system's own (home /root).
+struct THiveLocationCase
+{
+  const char* Name;
+  std::vector<std::pair<QString, QString>> Environment;
+  QString UserHive;
+  QString MachineHive;
+  QString OwnUserHive;     // UserHivePath(4242)
+  QString OtherUserHive;   // UserHivePath(0)
+  QString MissingUserHive; // UserHivePath of an account that does not exist
+};
+
+void PrintTo(const THiveLocationCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
+class HiveLocations : public ::testing::TestWithParam<THiveLocationCase>
+{
+};
+
+TEST_P(HiveLocations, FollowTheRegistryFolderElseEachAccountsConfiguration)
+{
+  const THiveLocationCase& hiveCase = GetParam();
+  ASSERT_EQ(::getpwuid(0) != nullptr ? QFile::decodeName(::getpwuid(0)->pw_dir) : QString(),
+            QStringLiteral("/root"));
+  QProcessEnvironment environment;
+  for (const auto& [name, value] : hiveCase.Environment)
+    environment.insert(name, value);
+  const TRegistryLocations locations =
+      TRegistryLocations::FromEnvironment(environment, 4242, QStringLiteral("/home/ann"));
+  EXPECT_EQ(locations.HivePath(TRegistryHive::eCurrentUser), hiveCase.UserHive);
+  EXPECT_EQ(locations.HivePath(TRegistryHive::eLocalMachine), hiveCase.MachineHive);
+  EXPECT_EQ(locations.UserHivePath(4242), hiveCase.OwnUserHive);
+  EXPECT_EQ(locations.UserHivePath(0), hiveCase.OtherUserHive);
+  EXPECT_EQ(locations.UserHivePath(4000000000u), hiveCase.MissingUserHive);
+  EXPECT_EQ(TFileRegistryStore(locations, TRegistryHive::eCurrentUser).FilePath(), hiveCase.UserHive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiveLocations,
+    ::testing::Values(
+        THiveLocationCase{"Nothing_set",
+                          {},
+                          QStringLiteral("/home/ann/.config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/etc/corvanti/HKEY_LOCAL_MACHINE.hive"),
+                          QStringLiteral("/home/ann/.config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/root/.config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QString()},
+        THiveLocationCase{"Configuration_home",
+                          {{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/srv/ann-config")}},
+                          QStringLiteral("/srv/ann-config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/etc/corvanti/HKEY_LOCAL_MACHINE.hive"),
+                          QStringLiteral("/srv/ann-config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/root/.config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QString()},
+        THiveLocationCase{"Relative_configuration_home_is_ignored",
+                          {{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("config")}},
+                          QStringLiteral("/home/ann/.config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/etc/corvanti/HKEY_LOCAL_MACHINE.hive"),
+                          QStringLiteral("/home/ann/.config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/root/.config/corvanti/HKEY_CURRENT_USER.hive"),
+                          QString()},
+        THiveLocationCase{"Registry_folder_holds_every_hive",
+                          {{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/srv/ann-config")},
+                           {QStringLiteral("CORVANTI_REGISTRY_DIR"), QStringLiteral("/srv/registry")}},
+                          QStringLiteral("/srv/registry/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/srv/registry/HKEY_LOCAL_MACHINE.hive"),
+                          QStringLiteral("/srv/registry/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/srv/registry/HKEY_CURRENT_USER.hive"),
+                          QStringLiteral("/srv/registry/HKEY_CURRENT_USER.hive")}),
+    [](const ::testing::TestParamInfo<THiveLocationCase>& aInfo) { return std::string(aInfo.param.Name); });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <cerrno>
 #include <cstring>
@@ -106,14 +107,6 @@ QByteArray SerializeHive(const std::vector<TKey>& aKeys)
   return writer.Text().toUtf8() + '\n';
 }
 
-QString ConfigHome()
-{
-  const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-  if (!xdg.isEmpty() && xdg.startsWith('/'))
-    return QString::fromLocal8Bit(xdg);
-  return QDir::homePath() + QStringLiteral("/.config");
-}
-
 // An advisory lock on "<hive>.lock" for the time of one read-modify-write.
 class THiveLock
 {
@@ -165,39 +158,59 @@ void RemoveDeadWritersTemporaries(const QString& aHivePath)
 
 } // namespace
 
+TRegistryLocations TRegistryLocations::FromEnvironment(const QProcessEnvironment& aEnvironment,
+                                                       quint32 aOwnUid, const QString& aHomePath)
+{
+  TRegistryLocations locations;
+  locations.Folder = aEnvironment.value(QStringLiteral("CORVANTI_REGISTRY_DIR"));
+  const QString configHome = aEnvironment.value(QStringLiteral("XDG_CONFIG_HOME"));
+  locations.ConfigHome =
+      configHome.startsWith(QLatin1Char('/')) ? configHome : aHomePath + QStringLiteral("/.config");
+  locations.OwnUid = aOwnUid;
+  return locations;
+}
+
+TRegistryLocations TRegistryLocations::FromProcessEnvironment()
+{
+  return FromEnvironment(QProcessEnvironment::systemEnvironment(), ::getuid(), QDir::homePath());
+}
+
+QString TRegistryLocations::HivePath(TRegistryHive aHive) const
+{
+  const QString fileName = aHive == TRegistryHive::eCurrentUser ? QStringLiteral("HKEY_CURRENT_USER.hive")
+                                                                : QStringLiteral("HKEY_LOCAL_MACHINE.hive");
+  if (!Folder.isEmpty())
+    return Folder + QLatin1Char('/') + fileName;
+  if (aHive == TRegistryHive::eCurrentUser)
+    return ConfigHome + QStringLiteral("/corvanti/") + fileName;
+  return QStringLiteral("/etc/corvanti/") + fileName;
+}
+
+QString TRegistryLocations::UserHivePath(quint32 aUid) const
+{
+  if (!Folder.isEmpty() || aUid == OwnUid)
+    return HivePath(TRegistryHive::eCurrentUser);
+  const passwd* entry = ::getpwuid(aUid);
+  if (entry == nullptr || entry->pw_dir == nullptr)
+    return QString();
+  return QFile::decodeName(entry->pw_dir) + QStringLiteral("/.config/corvanti/HKEY_CURRENT_USER.hive");
+}
+
+TFileRegistryStore::TFileRegistryStore(const TRegistryLocations& aLocations, TRegistryHive aHive,
+                                       TRegistryAccess aAccess)
+    : mFilePath(aLocations.HivePath(aHive)), mOwnerOnly(aHive == TRegistryHive::eCurrentUser),
+      mAccess(aAccess)
+{
+}
+
 TFileRegistryStore::TFileRegistryStore(TRegistryHive aHive, TRegistryAccess aAccess)
-    : mFilePath(HivePath(aHive)), mOwnerOnly(aHive == TRegistryHive::eCurrentUser), mAccess(aAccess)
+    : TFileRegistryStore(TRegistryLocations::FromProcessEnvironment(), aHive, aAccess)
 {
 }
 
 TFileRegistryStore::TFileRegistryStore(const QString& aFilePath, bool aOwnerOnly, TRegistryAccess aAccess)
     : mFilePath(aFilePath), mOwnerOnly(aOwnerOnly), mAccess(aAccess)
 {
-}
-
-QString TFileRegistryStore::HivePath(TRegistryHive aHive)
-{
-  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_REGISTRY_DIR"));
-  const QString fileName = aHive == TRegistryHive::eCurrentUser ? QStringLiteral("HKEY_CURRENT_USER.hive")
-                                                                : QStringLiteral("HKEY_LOCAL_MACHINE.hive");
-  if (!folder.isEmpty())
-    return folder + QLatin1Char('/') + fileName;
-  if (aHive == TRegistryHive::eCurrentUser)
-    return ConfigHome() + QStringLiteral("/corvanti/") + fileName;
-  return QStringLiteral("/etc/corvanti/") + fileName;
-}
-
-QString TFileRegistryStore::UserHivePath(quint32 aUid)
-{
-  const QString folder = QString::fromLocal8Bit(qgetenv("CORVANTI_REGISTRY_DIR"));
-  if (!folder.isEmpty())
-    return folder + QStringLiteral("/HKEY_CURRENT_USER.hive");
-  if (aUid == ::getuid())
-    return HivePath(TRegistryHive::eCurrentUser);
-  const passwd* entry = ::getpwuid(aUid);
-  if (entry == nullptr || entry->pw_dir == nullptr)
-    return QString();
-  return QFile::decodeName(entry->pw_dir) + QStringLiteral("/.config/corvanti/HKEY_CURRENT_USER.hive");
 }
 
 TFileRegistryStore::THiveContent TFileRegistryStore::LoadHive(QString* aError) const

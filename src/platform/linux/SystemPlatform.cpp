@@ -17,10 +17,11 @@ void CompleteWithSystemBackends(TPlatform& aPlatform)
     aPlatform.ServiceControl = std::make_shared<TSystemServiceControl>();
   if (!aPlatform.SystemIdentity)
     aPlatform.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
+  const TRegistryLocations registry = TRegistryLocations::FromProcessEnvironment();
   if (!aPlatform.UserRegistry)
-    aPlatform.UserRegistry = std::make_shared<TFileRegistryStore>(TRegistryHive::eCurrentUser);
+    aPlatform.UserRegistry = std::make_shared<TFileRegistryStore>(registry, TRegistryHive::eCurrentUser);
   if (!aPlatform.MachineRegistry)
-    aPlatform.MachineRegistry = std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine);
+    aPlatform.MachineRegistry = std::make_shared<TFileRegistryStore>(registry, TRegistryHive::eLocalMachine);
   if (!aPlatform.DataProtection)
     aPlatform.DataProtection =
         std::make_shared<const TDataProtection>(TKeyLocations::FromProcessEnvironment());
