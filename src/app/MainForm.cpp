@@ -16,9 +16,12 @@ TCorvantiConfiguration2014MainForm::TCorvantiConfiguration2014MainForm(
   setObjectName(QStringLiteral("Configuration2014_$$#QZR#$$"));
   // A damaged or missing branding file leaves the built-in values.
   LoadBrandingConfig();
-  TNumberModule::SetTelephonyRegistryReader(MachineTelephonyRegistryReader());
-  TNumberModule::LoadDefaults();
+  // The platform is chosen here, once, so the number module and the application share its hives.
   TCorvantiConfiguration2014::TSettings settings;
+  CompleteWithSystemBackends(settings.Platform);
+  TNumberModule::SetTelephonyRegistryReader(
+      MachineTelephonyRegistryReader(settings.Platform.MachineRegistry));
+  TNumberModule::LoadDefaults();
   settings.Arguments = aArguments;
   settings.Pipes = aPipes;
   settings.ConfigurationForm =

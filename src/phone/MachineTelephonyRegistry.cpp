@@ -1,15 +1,12 @@
 #include "phone/MachineTelephonyRegistry.h"
 
-#include "platform/linux/FileRegistryStore.h"
+#include "platform/RegistryStore.h"
 
-#include <memory>
-
-TTelephonyRegistryReader MachineTelephonyRegistryReader()
+TTelephonyRegistryReader MachineTelephonyRegistryReader(std::shared_ptr<const TRegistryStore> aMachineHive)
 {
-  // Every read opens the hive file again, so a location changed while the program runs is seen
-  // the next time the defaults are read.
-  const auto store =
-      std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine, TRegistryAccess::eReadOnly);
+  // Every read asks the hive again, so a location changed while the program runs is seen the next
+  // time the defaults are read.
+  const std::shared_ptr<const TRegistryStore> store = std::move(aMachineHive);
   TTelephonyRegistryReader reader;
   reader.ReadInteger = [store](const QString& aKey, const QString& aName) -> std::optional<qint64> {
     quint32 value = 0;

@@ -2,6 +2,10 @@
 
 #include "phone/NumberModule.h"
 
-// The telephony locations read from the machine hive of the registry layer, read only. Install it
-// at start with TNumberModule::SetTelephonyRegistryReader before the defaults are first used.
-TTelephonyRegistryReader MachineTelephonyRegistryReader();
+#include <memory>
+
+class TRegistryStore;
+
+// The telephony locations read from the machine hive of the platform, read only. Install it at
+// start with TNumberModule::SetTelephonyRegistryReader before the defaults are first used.
+TTelephonyRegistryReader MachineTelephonyRegistryReader(std::shared_ptr<const TRegistryStore> aMachineHive);

@@ -35,7 +35,8 @@ TEST_F(TelephonyRegistry, CurrentLocationGivesCountryAndAreaCode)
   ASSERT_EQ(machine.WriteString(kLocations + "\\Location3", "AreaCode", "020"), "");
   ASSERT_EQ(machine.WriteString(kLocations + "\\Location1", "AreaCode", "010"), "");
 
-  const TTelephonyRegistryReader reader = MachineTelephonyRegistryReader();
+  const TTelephonyRegistryReader reader =
+      MachineTelephonyRegistryReader(std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine));
   // The region says Germany; the telephony location wins.
   const TNumberModuleDefaults defaults = TNumberModule::ReadDefaults(reader, 94);
   EXPECT_EQ(defaults.CountryCode, "31");
@@ -45,7 +46,8 @@ TEST_F(TelephonyRegistry, CurrentLocationGivesCountryAndAreaCode)
 
 TEST_F(TelephonyRegistry, WithoutLocationsTheRegionDecides)
 {
-  const TTelephonyRegistryReader reader = MachineTelephonyRegistryReader();
+  const TTelephonyRegistryReader reader =
+      MachineTelephonyRegistryReader(std::make_shared<TFileRegistryStore>(TRegistryHive::eLocalMachine));
   EXPECT_EQ(TNumberModule::ReadDefaults(reader, 94).CountryCode, "49");
   EXPECT_EQ(TNumberModule::WizardDefaultAreaCode(reader), "");
 
