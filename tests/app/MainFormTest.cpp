@@ -84,6 +84,11 @@ struct TActivateCase
   bool LoginVisibleAfter;
 };
 
+void PrintTo(const TActivateCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class MainFormActivateTest : public MainFormTest, public ::testing::WithParamInterface<TActivateCase>
 {
 };

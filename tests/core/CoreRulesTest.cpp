@@ -24,6 +24,11 @@ struct TCommandLineCase
   const char* Expected;
 };
 
+void PrintTo(const TCommandLineCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ", wanted " << ::testing::PrintToString(aCase.Wanted);
+}
+
 class CommandLineValueTest : public ::testing::TestWithParam<TCommandLineCase>
 {
 };
@@ -81,6 +86,11 @@ struct TSortCase
   QStringList Expected;
 };
 
+void PrintTo(const TSortCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ": " << ::testing::PrintToString(aCase.Input);
+}
+
 class ReplicatorListSortTest : public ::testing::TestWithParam<TSortCase>
 {
 };
@@ -111,6 +121,11 @@ struct TCallFieldCase
   std::array<bool, 6> Used;
   int ClientHeight;
 };
+
+void PrintTo(const TCallFieldCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 TCorvanti2014CommunicationReplicatorScriptRecord WebPageScript(const QString& aPage)
 {
@@ -211,6 +226,11 @@ struct TUpdaterCase
   const char* Expected;
 };
 
+void PrintTo(const TUpdaterCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ", language " << aCase.LanguageId;
+}
+
 class UpdaterCommandLineTest : public ::testing::TestWithParam<TUpdaterCase>
 {
 };
@@ -249,6 +269,11 @@ struct THostCase
   const char* Expected;
 };
 
+void PrintTo(const THostCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ": " << ::testing::PrintToString(aCase.Host);
+}
+
 class HostUrlTest : public ::testing::TestWithParam<THostCase>
 {
 };
@@ -280,6 +305,11 @@ struct TSanitizeCase
   const char* Input;
   const char* Expected;
 };
+
+void PrintTo(const TSanitizeCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class LogSanitizerTest : public ::testing::TestWithParam<TSanitizeCase>
 {

@@ -34,6 +34,12 @@ struct TTypingCase
   bool Warned;
 };
 
+void PrintTo(const TTypingCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << (aCase.Password ? ", password " : ", user ")
+           << ::testing::PrintToString(aCase.Typed);
+}
+
 class LoginFormTypingTest : public ::testing::TestWithParam<TTypingCase>
 {
 };
@@ -144,6 +150,11 @@ struct TBrandCase
   const char* Background;
   bool TarnixFields;
 };
+
+void PrintTo(const TBrandCase& aCase, std::ostream* aStream)
+{
+  *aStream << ::testing::PrintToString(aCase.Product);
+}
 
 class LoginFormBrandingTest : public ::testing::TestWithParam<TBrandCase>
 {
