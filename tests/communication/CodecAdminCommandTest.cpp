@@ -22,6 +22,11 @@ struct TNormalizeCase
   const char* Expected;
 };
 
+void PrintTo(const TNormalizeCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Kind << " from " << ::testing::PrintToString(aCase.Input);
+}
+
 class CodecNormalizeTest : public testing::TestWithParam<TNormalizeCase>
 {
 };
@@ -85,6 +90,11 @@ struct TFailureCase
   QStringList Arguments;
   const char* ErrorPart;
 };
+
+void PrintTo(const TFailureCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ": " << ::testing::PrintToString(aCase.Arguments);
+}
 
 class CodecAdminFailureTest : public testing::TestWithParam<TFailureCase>
 {
