@@ -44,6 +44,11 @@ struct TSynchronizationCase
   const char* Returned;
 };
 
+void PrintTo(const TSynchronizationCase& aCase, std::ostream* aStream)
+{
+  *aStream << "given " << ::testing::PrintToString(aCase.Given);
+}
+
 class SynchronizationInfoFormTest : public ::testing::TestWithParam<TSynchronizationCase>
 {
 };
@@ -115,6 +120,11 @@ struct TDialogInputCase
   bool SecondFieldToFix;
   const char* TakenFirst; // what the dialog answers once accepted
 };
+
+void PrintTo(const TDialogInputCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class DialogInputTest : public ::testing::TestWithParam<TDialogInputCase>
 {
