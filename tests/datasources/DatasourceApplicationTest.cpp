@@ -108,6 +108,11 @@ struct TSourceInfoCase
   const char* SourceInfo;
 };
 
+void PrintTo(const TSourceInfoCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ", language " << aCase.LanguageId;
+}
+
 class SourceInfoTest : public DatasourceApplicationTest, public ::testing::WithParamInterface<TSourceInfoCase>
 {
 };

@@ -234,6 +234,11 @@ struct TCredentialsCase
   const char* Message;
 };
 
+void PrintTo(const TCredentialsCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class PerfectViewCredentialsTest : public FileConnectorPagesTest,
                                    public ::testing::WithParamInterface<TCredentialsCase>
 {

@@ -249,6 +249,11 @@ struct TRedirectCase
   const char* Code;
 };
 
+void PrintTo(const TRedirectCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << " (" << aCase.Reader << ")";
+}
+
 const TRedirectCase RedirectCases[] = {
     {"query_code_up_to_next_parameter", "query", "https://p.example/cb?code=abc&state=x", "abc"},
     {"query_without_code", "query", "https://p.example/cb?state=x&error=access_denied", ""},
@@ -366,6 +371,11 @@ struct TTokenFailureCase
   int Status;
   const char* Body;
 };
+
+void PrintTo(const TTokenFailureCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ", status " << aCase.Status;
+}
 
 class OAuthTokenFailureTest : public OAuthSignInTest, public ::testing::WithParamInterface<TTokenFailureCase>
 {
@@ -513,6 +523,11 @@ struct TCodePageCase
   const char* RedirectQuery; // appended to the web API redirect
   const char* Code;          // as the page hands it to the service
 };
+
+void PrintTo(const TCodePageCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Identifier << ", " << aCase.Button;
+}
 
 class OAuthCodePageTest : public OAuthSignInTest, public ::testing::WithParamInterface<TCodePageCase>
 {

@@ -127,6 +127,11 @@ struct TTestQueryCase
   const char* Shown;
 };
 
+void PrintTo(const TTestQueryCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class OdbcTestQueryTest : public OdbcPageTest, public ::testing::WithParamInterface<TTestQueryCase>
 {
 };

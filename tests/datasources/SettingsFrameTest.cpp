@@ -169,6 +169,11 @@ struct TAnswerCase
   const char* StateText;
 };
 
+void PrintTo(const TAnswerCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class SettingsFrameAnswerTest : public SettingsFrameTest, public ::testing::WithParamInterface<TAnswerCase>
 {
 };

@@ -24,6 +24,11 @@ struct TRoundTripCase
   bool Ready;
 };
 
+void PrintTo(const TRoundTripCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ", page " << ::testing::PrintToString(aCase.Identifier);
+}
+
 class SettingsRoundTripTest : public ::testing::TestWithParam<TRoundTripCase>
 {
 };
