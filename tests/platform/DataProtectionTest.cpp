@@ -31,6 +31,11 @@ struct TRoundTrip
   QByteArray Entropy;
 };
 
+void PrintTo(const TRoundTrip& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << (aCase.Scope == TProtectionScope::eUser ? ", user scope" : ", machine scope");
+}
+
 class DataProtectionRoundTrip : public DataProtectionTest, public ::testing::WithParamInterface<TRoundTrip>
 {
 };

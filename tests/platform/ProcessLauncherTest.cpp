@@ -82,6 +82,11 @@ struct TRunCase
   TProcessLauncher::TStandardError StandardErrorMode = TProcessLauncher::TStandardError::eRead;
 };
 
+void PrintTo(const TRunCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ": " << ::testing::PrintToString(aCase.Command);
+}
+
 class LinuxProcessLauncherRun : public ::testing::TestWithParam<TRunCase>
 {
 };
