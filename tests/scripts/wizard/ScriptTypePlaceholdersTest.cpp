@@ -24,6 +24,11 @@ struct TBindCase
   const char* Expected;
 };
 
+void PrintTo(const TBindCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class BindTypePlaceholdersTest : public ::testing::TestWithParam<TBindCase>
 {
 };

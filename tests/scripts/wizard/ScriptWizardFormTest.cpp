@@ -221,6 +221,11 @@ struct TBindCase
   const char* Expected;
 };
 
+void PrintTo(const TBindCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class ScriptWizardBindingTest : public ScriptWizardFormTest, public ::testing::WithParamInterface<TBindCase>
 {
 };

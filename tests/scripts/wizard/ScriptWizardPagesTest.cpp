@@ -47,6 +47,11 @@ struct TReadyCase
   bool Ready;
 };
 
+void PrintTo(const TReadyCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class FindApplicationReadyTest : public ::testing::TestWithParam<TReadyCase>
 {
 };
