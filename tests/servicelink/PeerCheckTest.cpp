@@ -125,6 +125,11 @@ struct TSignerCase
   const char* ReasonPart; // part of the refusal's reason
 };
 
+void PrintTo(const TSignerCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Kind;
+}
+
 class PeerSignerTest : public PeerCheckTest, public ::testing::WithParamInterface<TSignerCase>
 {
 };
@@ -224,6 +229,11 @@ struct TRegistrationCase
   bool Accepted;
 };
 
+void PrintTo(const TRegistrationCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class PeerRegistrationTest : public PeerCheckTest, public ::testing::WithParamInterface<TRegistrationCase>
 {
 };
@@ -285,6 +295,11 @@ struct TFileChangeCase
   bool Accepted;
   const char* ReasonPart;
 };
+
+void PrintTo(const TFileChangeCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
 
 class PeerVerdictCacheTest : public PeerCheckTest, public ::testing::WithParamInterface<TFileChangeCase>
 {
