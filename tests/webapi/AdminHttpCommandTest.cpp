@@ -23,6 +23,11 @@ struct TAdminCase
   const char* Output; // part of stdout (exit 0) or stderr (exit 1)
 };
 
+void PrintTo(const TAdminCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
 class AdminHttpCommandTest : public ::testing::TestWithParam<TAdminCase>
 {
 protected:

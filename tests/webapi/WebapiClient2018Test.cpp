@@ -66,6 +66,11 @@ struct TCertificateCase
   const char* Reason; // part of the error text when refused
 };
 
+void PrintTo(const TCertificateCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name << ", host " << aCase.Host;
+}
+
 class WebapiClient2018CertificateTest : public ::testing::TestWithParam<TCertificateCase>
 {
 };
