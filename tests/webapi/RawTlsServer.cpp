@@ -1,12 +1,9 @@
 #include "RawTlsServer.h"
 
-#include <QFile>
+#include "LoopbackTlsListener.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,23 +22,12 @@ TRawTlsServer::~TRawTlsServer()
 
 QString TRawTlsServer::Start(const QString& aChainFile, const QString& aKeyFile)
 {
-  mContext = SSL_CTX_new(TLS_server_method());
-  if (mContext == nullptr ||
-      SSL_CTX_use_certificate_chain_file(mContext, QFile::encodeName(aChainFile).constData()) != 1 ||
-      SSL_CTX_use_PrivateKey_file(mContext, QFile::encodeName(aKeyFile).constData(), SSL_FILETYPE_PEM) != 1)
-    return QStringLiteral("cannot set up the TLS context");
-  mListenSocket = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (mListenSocket < 0 || bind(mListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(mListenSocket, 16) != 0 ||
-      getsockname(mListenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    return QStringLiteral("cannot listen on loopback");
-  mPort = ntohs(address.sin_port);
-  // A client that gives up while a reply is still being written must not end the test program.
-  signal(SIGPIPE, SIG_IGN);
+  TLoopbackTlsListener listener = ListenOnLoopbackTls(aChainFile, aKeyFile);
+  if (!listener.Error.isEmpty())
+    return listener.Error;
+  mContext = listener.Context;
+  mListenSocket = listener.Socket;
+  mPort = listener.Port;
   mThread = std::thread([this] { Serve(); });
   return {};
 }
