@@ -133,6 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- A faulty sign-in service -------------------------------------------------------------------
 
+// The reference services' own token answer for aUser, for a stand-in sign-in service to serve.
+QByteArray ReferenceTokenAnswer(const TDemoUser& aUser)
+{
+  TCorvanti2014CommunicationCommandGetTokenRecord request;
+  request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
+  return TWebapiClient2018()
+      .Post(TVendorEnvironment::Instance().SigninUrl() + QStringLiteral("token"), aUser.Username,
+            aUser.Password, CommandGetTokenToJson(request), 10000)
+      .toUtf8();
+}
+
 struct TFaultyPeerCase
 {
   const char* Name;
@@ -158,14 +169,8 @@ TEST_P(FaultyPeerSignInTest, FailureIsShownAndTheNextSignInWorks)
   const TFaultyPeerCase& entry = GetParam();
   const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
   // The reference services' own answer for this user, which the faulty peer serves whole or in part.
-  TCorvanti2014CommunicationCommandGetTokenRecord request;
-  request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
-  TWebapiClient2018 client;
   QByteArray answer;
-  ASSERT_NO_THROW(answer = client
-                               .Post(TVendorEnvironment::Instance().SigninUrl() + QStringLiteral("token"),
-                                     user.Username, user.Password, CommandGetTokenToJson(request), 10000)
-                               .toUtf8());
+  ASSERT_NO_THROW(answer = ReferenceTokenAnswer(user));
   // Cut where everything up to the web API's address has come: a reader that took a part for the
   // whole would sign in.
   const qsizetype cut = answer.indexOf("\"BrisolHost\"");
@@ -218,14 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FaultyPeerSignInTest,
 TEST_F(ApplicationTest, SignInAndNewRecognitionsCarryThePlatformIdentity)
 {
   const TDemoUser user = TVendorEnvironment::Instance().NewDemoUser();
-  TCorvanti2014CommunicationCommandGetTokenRecord request;
-  request.ApplicationType = eCorvanti2014CommunicationApplicationRecognitionConfigurationTool;
-  TWebapiClient2018 client;
   QByteArray answer;
-  ASSERT_NO_THROW(answer = client
-                               .Post(TVendorEnvironment::Instance().SigninUrl() + QStringLiteral("token"),
-                                     user.Username, user.Password, CommandGetTokenToJson(request), 10000)
-                               .toUtf8());
+  ASSERT_NO_THROW(answer = ReferenceTokenAnswer(user));
   TRawTlsServer signin;
   const auto& harness = TVendorEnvironment::Instance().Harness();
   ASSERT_EQ(signin.Start(harness.CertificateFile(QStringLiteral("localhost-chain.pem")), harness.KeyFile()),
