@@ -543,11 +543,11 @@ void TSyncService::StartNextJob()
   mJob = std::make_unique<TSyncJob>(
       std::move(input), [this, id](const TSyncJob::TProgress& aProgress) { QueueProgress(id, aProgress); });
   TSyncJob* job = mJob.get();
+  mJobError.clear();
   mWorker = std::thread([this, job] {
-    const QString error = job->Run();
+    mJobError = job->Run();
     QMetaObject::invokeMethod(
         this, [this] { JobFinished(); }, Qt::QueuedConnection);
-    (void)error;
   });
 }
 
@@ -601,11 +601,46 @@ void TSyncService::JobFinished()
 void TSyncService::StopWorker()
 {
   mQueue.clear();
-  if (mJob)
-    mJob->Cancel();
+  if (!mJob)
+    return;
+  mJob->Cancel();
   if (mWorker.joinable())
     mWorker.join();
+  // A run cut short because the service stops is no fault of the recognition, yet it ended on the
+  // web services like a failed one, with its next run a whole interval away. It is asked for
+  // again, so that the service takes it up as soon as it runs and is signed in once more.
+  if (mJobError == QLatin1String("Cancelled")) {
+    const QString error = AskForAnotherRun(mJob->IntegrationGuid());
+    if (error.isEmpty())
+      TSyncServiceLog::Info(
+          QStringLiteral("synchronization of %1 stopped with the service; it runs again at the next start")
+              .arg(mJob->IntegrationGuid()));
+    else
+      TSyncServiceLog::Warning(QStringLiteral("synchronization of %1 stopped with the service and cannot be "
+                                              "asked for again: %2")
+                                   .arg(mJob->IntegrationGuid(), error));
+  }
   mJob.reset();
+}
+
+QString TSyncService::AskForAnotherRun(const QString& aIntegrationGuid)
+{
+  if (mToken.SecurityToken.isEmpty())
+    return QStringLiteral("not signed in");
+  TCorvanti2014CommunicationCommandIntegrationUpdateRecord update;
+  update.UserGuid = mToken.UserGuid;
+  update.TenantGuid = mToken.TenantGuid;
+  update.ComputerName = mSettings.SystemIdentity->ComputerName();
+  update.IntegrationSettings.IntegrationGuid = aIntegrationGuid;
+  update.UpdateType = eCorvanti2014CommunicationCommandReplicatorInfoUpdateSynchronize;
+  try {
+    TWebapiClient2018 client;
+    client.Put(ConfigBaseUrl() + QStringLiteral("integration"), mToken.SecurityToken,
+               CommandIntegrationUpdateToJson(update), ListTimeoutMs);
+  } catch (const EWebapiClient2018Error& aError) {
+    return aError.Message();
+  }
+  return QString();
 }
 
 void TSyncService::Send(const QString& aMessage, bool aProtect)

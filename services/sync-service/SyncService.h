@@ -129,6 +129,8 @@ private:
   void StartNextJob();
   void JobFinished();
   void StopWorker();
+  // Asks the web services to have the recognition run at the next check; error text.
+  QString AskForAnotherRun(const QString& aIntegrationGuid);
 
   TSettings mSettings;
   std::unique_ptr<TPipeClientServer> mEndpoint;
@@ -156,6 +158,7 @@ private:
   std::deque<TQueuedJob> mQueue;
   std::unique_ptr<TSyncJob> mJob;
   std::thread mWorker;
+  QString mJobError; // the worker's result, read only after it has been joined
   QString mRunningId;
   QSet<QString> mReportedFailures; // recognitions already told that they cannot run here
   // Recognitions (lower-case id) whose local settings were missing at a check, by the moment on
