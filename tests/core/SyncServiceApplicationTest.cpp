@@ -14,6 +14,7 @@
 #include "datasources/WizardStepDataSourceSettingsFrame.h"
 #include "communication/CommunicationJsonWriter.h"
 #include "communication/WebapiClient2018.h"
+#include "json/JsonParser.h"
 #include "mainwindow/ConfigurationForm.h"
 #include "widgets/KeyPressPanel.h"
 #include "platform/SystemIdentity.h"
@@ -44,8 +45,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -123,6 +126,20 @@ public:
   }
 };
 
+// The real form binding, telling the test after every state change of a recognition, once the
+// form has shown it.
+class TWatchedFormBinding : public TConfigurationFormBinding
+{
+public:
+  std::function<void(const QString&)> StateShown;
+  void IntegrationStateChanged(const QString& aReplicatorId) override
+  {
+    TConfigurationFormBinding::IntegrationStateChanged(aReplicatorId);
+    if (StateShown)
+      StateShown(aReplicatorId);
+  }
+};
+
 class SyncServiceApplicationTest : public ::testing::Test
 {
 protected:
@@ -162,7 +179,7 @@ protected:
   // The application with the real configuration form behind the real binding; the timer runs.
   TCorvantiConfiguration2014& NewBoundApplication(const QString& aSigninUrl = QString())
   {
-    auto binding = std::make_unique<TConfigurationFormBinding>();
+    auto binding = std::make_unique<TWatchedFormBinding>();
     mBinding = binding.get();
     TCorvantiConfiguration2014::TSettings settings;
     settings.Arguments = {QStringLiteral("corvanti-config")};
@@ -211,7 +228,7 @@ protected:
 
   std::unique_ptr<TCorvantiConfiguration2014> mApplication;
   TProgressFormLink* mForm = nullptr;
-  TConfigurationFormBinding* mBinding = nullptr;
+  TWatchedFormBinding* mBinding = nullptr;
   QStringList mMessageBoxes;
   TDemoUser mUser;
 };
@@ -348,6 +365,183 @@ TEST_F(SyncServiceApplicationTest, ServiceRestartedUnderneathIsSignedInAgainWith
   EXPECT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(RunningOk); }, 5000)) << FooterText().toStdString();
   RecordProperty("recovery_ms", static_cast<int>(recovery.elapsed()));
   EXPECT_EQ(application.VESKSignedInAs(), mUser.Username);
+  EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// What the page's synchronization line shows while a run is under way.
+bool IsRunningLine(const QString& aText)
+{
+  for (const char* running :
+       {"Pending", "Initializing", "Retrieving data", "Determining changes", "Uploading data",
+        "Deleting old records", "Adding new records", "Updating database", "Cancelling"})
+    if (aText.startsWith(QLatin1String(running)))
+      return true;
+  return false;
+}
+
+// The service is stopped while it synchronizes a recognition and started again: it asks the tool
+// who it is, the tool announces its extra pass again, the service signs in, the page lets go of the
+// interrupted run, and the run ends visibly: completed with every contact of the source stored, or
+// failed with its reason, never left running on the page.
+TEST_F(SyncServiceApplicationTest, ServiceRestartedDuringASynchronizationEndsTheRunVisibly)
+{
+  // Long enough that the run is still reading or uploading when the service is stopped.
+  constexpr int Rows = 60000;
+  const QString source = QDir(TSyncServiceEnvironment::Folder()->path()).filePath(QStringLiteral("many.csv"));
+  {
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text = "Name;Phone\n";
+    for (int row = 0; row < Rows; ++row)
+      text += "Person " + QByteArray::number(row) + ";020-" + QByteArray::number(1000000 + row) + '\n';
+    ASSERT_EQ(file.write(text), text.size());
+  }
+  const auto removeSource = qScopeGuard([&] { QFile::remove(source); });
+  auto& application = NewBoundApplication();
+  application.ShowLogs();
+  SignInThroughTheService(application);
+  if (HasFatalFailure())
+    return;
+  ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(RunningOk); }, 20000))
+      << FooterText().toStdString();
+
+  auto& form = mBinding->Form();
+  auto* line = form.findChild<QLabel*>(QStringLiteral("Label_ReplicatorNextSynchronization"));
+  auto* records = form.findChild<QLabel*>(QStringLiteral("Label_ReplicatorSynchronizationRecordsFound"));
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(records, nullptr);
+  // Every state change of the recognition as the page showed it: the line, after the state the
+  // application holds ("-" for none).
+  QString id;
+  QStringList shown;
+  mBinding->StateShown = [&](const QString& aReplicatorId) {
+    if (id.isEmpty() || aReplicatorId.compare(id, Qt::CaseInsensitive) != 0)
+      return;
+    const QString status = application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus;
+    shown += (status.isEmpty() ? QStringLiteral("-") : status) + QStringLiteral(": ") + line->text();
+  };
+  // The binding outlives this body: a failed assertion returns early, and the next change must not
+  // reach the locals captured above.
+  const auto unwatch = qScopeGuard([this] { mBinding->StateShown = nullptr; });
+  const auto trail = [&] { return shown.join(QLatin1Char('\n')).toStdString(); };
+
+  TCorvanti2014CommunicationCommandReplicatorInfoRecord record;
+  record.ApplicationName = QStringLiteral("Many contacts");
+  record.DatasourceType = QStringLiteral("csv/text file");
+  record.DatasourceSettings = {{QStringLiteral("filename"), source}};
+  record.AutoUpdateFlags = QStringLiteral("day");
+  record.NumberSettings = {{QStringLiteral("AreaCode"), QStringLiteral("20")},
+                           {QStringLiteral("CountryCode"), QStringLiteral("31")}};
+  TCorvanti2014CommunicationReplicatorDatasourceFieldRecord name, phone;
+  name.FieldLabel = name.Identifier = name.FieldType = QStringLiteral("Name");
+  phone.FieldLabel = phone.Identifier = QStringLiteral("Phone");
+  phone.FieldType = QStringLiteral("Phone number");
+  record.DatasourceFields = {name, phone};
+  // Creating it selects it on the page and asks the service for its first run.
+  application.CreateIntegration(record);
+  ASSERT_EQ(application.ReplicatorCount(), 1) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
+  id = application.ReplicatorId(0);
+  ASSERT_EQ(mBinding->SelectedReplicatorId(), id);
+
+  // The page shows the run reading or uploading.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return line->text().startsWith(QLatin1String("Retrieving data")) ||
+               line->text().startsWith(QLatin1String("Uploading data"));
+      },
+      120000))
+      << line->text().toStdString() << "\n"
+      << trail() << "\n"
+      << TSyncServiceEnvironment::ServiceLog().toStdString();
+  RecordProperty("shown_at_the_stop", line->text().toStdString());
+
+  const int signIns = LoggedCount(QStringLiteral("SignedInEvent"));
+  const int authMes = LoggedCount(QStringLiteral("{\"Event\":\"authme\"}"));
+  const int extraPasses = LoggedCount(QStringLiteral("\"command\":\"extrapass\""));
+  ASSERT_TRUE(TSyncServiceEnvironment::StopService());
+  ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(NotRunning); }, 10000))
+      << FooterText().toStdString();
+  // The recognition's line is redrawn only when its state changes; what it shows now depends on
+  // whether the stopping service's last report arrived.
+  RecordProperty("shown_while_stopped", line->text().toStdString());
+  const qsizetype shownBeforeStart = shown.size();
+  ASSERT_EQ(TSyncServiceEnvironment::StartService(), QString());
+
+  // The tool sees it come back and signs it in again without the user doing anything.
+  ASSERT_TRUE(WaitFor([&] { return LoggedCount(QStringLiteral("SignedInEvent")) > signIns; }, ServiceWaitMs))
+      << application.LogForm()->Text().toStdString() << "\n"
+      << TSyncServiceEnvironment::ServiceLog().toStdString();
+  EXPECT_GT(LoggedCount(QStringLiteral("\"command\":\"extrapass\"")), extraPasses);
+  // Whenever the new service asked who the tool is, the tool announced its extra pass again.
+  {
+    const QString log = application.LogForm()->Text();
+    const QString authMe = QStringLiteral("{\"Event\":\"authme\"}");
+    const qsizetype lastAuthMe = log.lastIndexOf(authMe);
+    if (lastAuthMe >= 0) {
+      EXPECT_GT(log.indexOf(QLatin1String("\"command\":\"extrapass\""), lastAuthMe), lastAuthMe);
+    }
+    RecordProperty("authme_after_restart", LoggedCount(authMe) - authMes);
+  }
+  EXPECT_EQ(application.VESKSignedInAs(), mUser.Username);
+  EXPECT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(RunningOk); }, 20000))
+      << FooterText().toStdString();
+
+  // The run ends on the page: the next run planned after a completed one, or the failure with its
+  // reason; a line left running or waiting never gets there.
+  const auto settled = [&] {
+    const auto progress = application.VESKApi().GetVESKIntegrationProgressInfo(id);
+    if (progress.TaskStatus == QLatin1String("Failed"))
+      return !IsRunningLine(line->text());
+    return progress.TaskStatus.isEmpty() &&
+           line->text().startsWith(QLatin1String("Automatic synchronization in"));
+  };
+  ASSERT_TRUE(WaitFor(settled, 300000)) << line->text().toStdString() << "\n"
+                                        << trail() << "\n"
+                                        << TSyncServiceEnvironment::ServiceLog().toStdString();
+  const QStringList afterStart = shown.mid(shownBeforeStart);
+  RecordProperty("after_start", afterStart.join(QLatin1String(" | ")).toStdString());
+  // The interrupted run's state is let go of once the service is back: the new service's first
+  // report of the recognition does not land on the old run's progress.
+  const auto newRun = std::find_if(afterStart.cbegin(), afterStart.cend(), [](const QString& aShown) {
+    return aShown.startsWith(QLatin1String("Initializing:")) || aShown.startsWith(QLatin1String("Active:"));
+  });
+  if (newRun != afterStart.cend()) {
+    const qsizetype at = shownBeforeStart + (newRun - afterStart.cbegin());
+    ASSERT_GT(at, 0) << trail();
+    EXPECT_TRUE(shown.at(at - 1).startsWith(QLatin1String("-: "))) << trail();
+  }
+
+  const QString status = application.VESKApi().GetVESKIntegrationProgressInfo(id).TaskStatus;
+  application.RequestReplicatorList();
+  const auto info = application.ReplicatorInfoRecord(id);
+  // What the web services keep of the recognition's contacts.
+  const auto& session = application.SignInResult();
+  QString answer;
+  ASSERT_NO_THROW(answer = TWebapiClient2018().Get(
+                      application.PellamBaseUrl() +
+                          QStringLiteral("contacts?userguid=%1&tenantguid=%2&integrationguid=%3")
+                              .arg(session.UserGuid, session.TenantGuid, id),
+                      session.SecurityToken, 60000));
+  const std::optional<TJsonValue> stored = ParseJson(answer);
+  ASSERT_TRUE(stored && stored->Find(u"RecordCount")) << answer.left(400).toStdString();
+  const qint64 storedCount = stored->Find(u"RecordCount")->ToInt64();
+  RecordProperty("outcome", status.isEmpty() ? "completed" : "failed");
+  if (status.isEmpty()) {
+    // Shown as done: every row has one phone number, so one stored contact per row, none missing.
+    EXPECT_EQ(storedCount, Rows);
+    EXPECT_EQ(info.RecordCount, Rows);
+    EXPECT_EQ(info.LastUpdateRemark, QString());
+    EXPECT_TRUE(line->text().startsWith(QLatin1String("Automatic synchronization in")))
+        << line->text().toStdString();
+    EXPECT_TRUE(records->text().startsWith(QStringLiteral("Current set: %1 phone number records").arg(Rows)))
+        << records->text().toStdString();
+  } else {
+    // Failed, with its reason on the page and in the list.
+    const QString reason = application.VESKApi().GetVESKIntegrationProgressInfo(id).FailReason;
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(line->text(), reason);
+    EXPECT_FALSE(info.LastUpdateRemark.isEmpty());
+  }
   EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
 }
 
