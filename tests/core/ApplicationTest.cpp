@@ -183,7 +183,7 @@ TEST_P(FaultyPeerSignInTest, FailureIsShownAndTheNextSignInWorks)
             QString());
   peer.SetReply(entry.Status, entry.Status == 200 ? answer : QByteArray());
   if (entry.Stall)
-    peer.SetPacing(0, 0, 0, 11000);
+    peer.SetPacing(0, 0, 0, 60000);
   if (entry.CutMidBody)
     peer.SetCutOff(cut);
 

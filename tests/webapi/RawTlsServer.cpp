@@ -122,7 +122,10 @@ void TRawTlsServer::HandleConnection(int aSocket)
       if (sent > 0 && pause > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(pause));
       if (stallAfter >= 0 && sent >= stallAfter) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+        // The stall ends early when the client gives up and closes, so a stall well beyond the
+        // client's time-out neither races that time-out nor holds up the next connection.
+        pollfd client{aSocket, POLLIN | POLLRDHUP, 0};
+        poll(&client, 1, stall);
         stallAfter = -1;
       }
       qsizetype left = body.size() - sent;

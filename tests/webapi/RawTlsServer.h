@@ -22,7 +22,8 @@ public:
   // aExtraHeaders: complete header lines, each ending in "\r\n".
   void SetReply(int aStatus, const QByteArray& aBody, const QByteArray& aExtraHeaders = {});
   // The body then goes out in pieces of aChunk bytes with aPause ms between them; after
-  // aStallAfter bytes (when >= 0) the server falls silent for aStall ms once.
+  // aStallAfter bytes (when >= 0) the server falls silent for aStall ms once, or until the client
+  // closes the connection.
   void SetPacing(int aChunk, int aPause, qsizetype aStallAfter = -1, int aStall = 0);
   // After aCutAfter bytes of the body (when >= 0) the connection is dropped without the rest and
   // without a TLS close, as a server that dies in the middle of an answer.
