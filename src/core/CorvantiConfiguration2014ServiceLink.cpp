@@ -43,6 +43,10 @@ void TCorvantiConfiguration2014::WatchVESK()
   const int state = VESKState();
   const int before = mVESKWatchedState;
   mVESKWatchedState = state;
+  // What the form shows of the service (the footer, the selected recognition's line) follows
+  // the service's own state, which no message announces when it stops.
+  if (before != -1 && before != state)
+    mConfigurationForm->VESKStateChanged();
   if (state != TServiceControl::eRunning)
     return;
   const qint64 now = MonotonicMs();

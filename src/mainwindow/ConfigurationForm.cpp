@@ -566,6 +566,10 @@ void TCorvantiConfiguration2014ConfigurationForm::VESKStartGracePeriod()
 void TCorvantiConfiguration2014ConfigurationForm::VESKStateChanged()
 {
   ShowVESKState();
+  // The selected recognition's synchronization line says whether the service is active, so it
+  // follows the service, not only the recognition's own state: a run cut off by a stopped service
+  // would otherwise still show its last progress.
+  IntegrationStateChanged(mSelectedReplicatorId);
 }
 
 void TCorvantiConfiguration2014ConfigurationForm::SecondTick()

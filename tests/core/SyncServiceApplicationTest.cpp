@@ -461,9 +461,10 @@ TEST_F(SyncServiceApplicationTest, ServiceRestartedDuringASynchronizationEndsThe
   ASSERT_TRUE(TSyncServiceEnvironment::StopService());
   ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(NotRunning); }, 10000))
       << FooterText().toStdString();
-  // The recognition's line is redrawn only when its state changes; what it shows now depends on
-  // whether the stopping service's last report arrived.
-  RecordProperty("shown_while_stopped", line->text().toStdString());
+  // The recognition's line follows the service: the run it showed has stopped with it.
+  EXPECT_TRUE(WaitFor(
+      [&] { return line->text() == QLatin1String("Synchronization service is not active"); }, 5000))
+      << line->text().toStdString();
   const qsizetype shownBeforeStart = shown.size();
   ASSERT_EQ(TSyncServiceEnvironment::StartService(), QString());
 
