@@ -91,6 +91,16 @@ public:
     return error.isEmpty();
   }
 
+  // Ends the service as a crash would, with no chance to finish anything; false when it lived on.
+  static bool KillService()
+  {
+    QProcess* service = gService->Process();
+    if (service == nullptr || service->state() == QProcess::NotRunning)
+      return false;
+    service->kill();
+    return service->waitForFinished(20000) && service->exitStatus() == QProcess::CrashExit;
+  }
+
   void TearDown() override
   {
     if (gService) {
@@ -379,11 +389,26 @@ bool IsRunningLine(const QString& aText)
   return false;
 }
 
-// The service is stopped while it synchronizes a recognition and started again: it asks the tool
-// who it is, the tool announces its extra pass again, the service signs in, the page lets go of the
-// interrupted run, and the run ends visibly: completed with every contact of the source stored, or
-// failed with its reason, never left running on the page.
-TEST_F(SyncServiceApplicationTest, ServiceRestartedDuringASynchronizationEndsTheRunVisibly)
+struct TRestartCase
+{
+  const char* Name;
+  bool Killed; // ended as a crash ends it (SIGKILL), else stopped by its manager
+};
+
+void PrintTo(const TRestartCase& aCase, std::ostream* aStream)
+{
+  *aStream << aCase.Name;
+}
+
+class ServiceRestartTest : public SyncServiceApplicationTest, public ::testing::WithParamInterface<TRestartCase>
+{
+};
+
+// The service is stopped, or killed, while it synchronizes a recognition and started again: it asks
+// the tool who it is, the tool announces its extra pass again, the service signs in, the page lets go
+// of the interrupted run, and the run ends visibly: completed with every contact of the source
+// stored, or failed with its reason, never left running on the page.
+TEST_P(ServiceRestartTest, ServiceRestartedDuringASynchronizationEndsTheRunVisibly)
 {
   // Long enough that the run is still reading or uploading when the service is stopped.
   constexpr int Rows = 60000;
@@ -458,7 +483,10 @@ TEST_F(SyncServiceApplicationTest, ServiceRestartedDuringASynchronizationEndsThe
   const int signIns = LoggedCount(QStringLiteral("SignedInEvent"));
   const int authMes = LoggedCount(QStringLiteral("{\"Event\":\"authme\"}"));
   const int extraPasses = LoggedCount(QStringLiteral("\"command\":\"extrapass\""));
-  ASSERT_TRUE(TSyncServiceEnvironment::StopService());
+  if (GetParam().Killed)
+    ASSERT_TRUE(TSyncServiceEnvironment::KillService());
+  else
+    ASSERT_TRUE(TSyncServiceEnvironment::StopService());
   ASSERT_TRUE(WaitFor([&] { return FooterText() == QLatin1String(NotRunning); }, 10000))
       << FooterText().toStdString();
   // The recognition's line follows the service: the run it showed has stopped with it.
@@ -545,6 +573,11 @@ TEST_F(SyncServiceApplicationTest, ServiceRestartedDuringASynchronizationEndsThe
   }
   EXPECT_TRUE(mMessageBoxes.isEmpty()) << mMessageBoxes.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServiceRestartTest,
+                         ::testing::Values(TRestartCase{"StoppedByItsManager", false},
+                                           TRestartCase{"Killed", true}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 // The service starts only after the user signed in: the tool signs it in as soon as it runs.
 TEST_F(SyncServiceApplicationTest, ServiceStartedAfterTheSignInIsSignedIn)
