@@ -13,30 +13,6 @@
 
 namespace {
 
-// One whole HTTP request or answer: headers, then as many body bytes as Content-Length says (to the
-// end of the stream when there is none).
-QByteArray ReadMessage(SSL* aSsl, bool aToEnd)
-{
-  QByteArray message;
-  char buffer[16384];
-  qsizetype expected = -1;
-  while (expected < 0 || message.size() < expected) {
-    const int received = SSL_read(aSsl, buffer, sizeof buffer);
-    if (received <= 0)
-      break;
-    message.append(buffer, received);
-    const qsizetype headerEnd = message.indexOf("\r\n\r\n");
-    if (expected < 0 && headerEnd >= 0 && !aToEnd) {
-      qsizetype contentLength = 0;
-      for (const QByteArray& line : message.left(headerEnd).split('\n'))
-        if (line.toLower().startsWith("content-length:"))
-          contentLength = line.mid(15).trimmed().toLongLong();
-      expected = headerEnd + 4 + contentLength;
-    }
-  }
-  return message;
-}
-
 // aHead (a start line and header lines) with the headers named in aDropped left out and aAdded put last.
 QByteArray ReplaceHeaders(const QByteArray& aHead, const QList<QByteArray>& aDropped,
                           const QByteArray& aAdded)
@@ -135,7 +111,7 @@ QByteArray TFaultyTlsProxy::Forward(const QByteArray& aRequest) const
           ReplaceHeaders(aRequest.left(headerEnd), {"connection", "keep-alive"}, "Connection: close\r\n") +
           aRequest.mid(headerEnd + 4);
       if (WriteAll(ssl, request))
-        answer = ReadMessage(ssl, true);
+        answer = ReadHttpMessage(ssl, true);
       SSL_shutdown(ssl);
     }
     SSL_free(ssl);
@@ -154,7 +130,7 @@ void TFaultyTlsProxy::HandleConnection(int aSocket)
     SSL_free(ssl);
     return;
   }
-  const QByteArray request = ReadMessage(ssl, false);
+  const QByteArray request = ReadHttpMessage(ssl);
   const QByteArray path = request.left(request.indexOf("\r\n")).split(' ').value(1);
   TFault fault = TFault::eNone;
   {

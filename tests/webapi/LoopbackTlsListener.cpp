@@ -44,3 +44,25 @@ TLoopbackTlsListener ListenOnLoopbackTls(const QString& aChainFile, const QStrin
   signal(SIGPIPE, SIG_IGN);
   return listener;
 }
+
+QByteArray ReadHttpMessage(SSL* aSsl, bool aToEnd)
+{
+  QByteArray message;
+  char buffer[16384];
+  qsizetype expected = -1;
+  while (expected < 0 || message.size() < expected) {
+    const int received = SSL_read(aSsl, buffer, sizeof buffer);
+    if (received <= 0)
+      break;
+    message.append(buffer, received);
+    const qsizetype headerEnd = message.indexOf("\r\n\r\n");
+    if (expected < 0 && headerEnd >= 0 && !aToEnd) {
+      qsizetype contentLength = 0;
+      for (const QByteArray& line : message.left(headerEnd).split('\n'))
+        if (line.toLower().startsWith("content-length:"))
+          contentLength = line.mid(15).trimmed().toLongLong();
+      expected = headerEnd + 4 + contentLength;
+    }
+  }
+  return message;
+}

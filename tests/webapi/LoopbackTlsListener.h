@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <openssl/ossl_typ.h>
@@ -17,3 +18,8 @@ struct TLoopbackTlsListener
 // Also ignores SIGPIPE for the whole program: a client that gives up while an answer is still being
 // written must not end the test program.
 TLoopbackTlsListener ListenOnLoopbackTls(const QString& aChainFile, const QString& aKeyFile);
+
+// One whole HTTP request or answer read from aSsl: headers, then as many body bytes as
+// Content-Length says, or everything to the end of the stream when aToEnd. What came is returned
+// when the peer stops early.
+QByteArray ReadHttpMessage(SSL* aSsl, bool aToEnd = false);

@@ -83,23 +83,7 @@ void TRawTlsServer::HandleConnection(int aSocket)
   SSL* ssl = SSL_new(mContext);
   SSL_set_fd(ssl, aSocket);
   if (SSL_accept(ssl) == 1) {
-    QByteArray request;
-    char buffer[4096];
-    qsizetype expected = -1;
-    while (expected < 0 || request.size() < expected) {
-      const int received = SSL_read(ssl, buffer, sizeof buffer);
-      if (received <= 0)
-        break;
-      request.append(buffer, received);
-      const qsizetype headerEnd = request.indexOf("\r\n\r\n");
-      if (expected < 0 && headerEnd >= 0) {
-        qsizetype contentLength = 0;
-        for (const QByteArray& line : request.left(headerEnd).split('\n'))
-          if (line.toLower().startsWith("content-length:"))
-            contentLength = line.mid(15).trimmed().toLongLong();
-        expected = headerEnd + 4 + contentLength;
-      }
-    }
+    const QByteArray request = ReadHttpMessage(ssl);
     QByteArray head, body;
     int chunk = 0, pause = 0, stall = 0;
     qsizetype stallAfter = -1;
