@@ -245,7 +245,7 @@ QString TSyncJob::UploadRows()
   if (error.isEmpty())
     error = readError;
   if (error.isEmpty() && mCancelled)
-    error = QStringLiteral("Cancelled");
+    error = CancelledRemark();
   if (error.isEmpty() && !headerSeen)
     error = QStringLiteral("No records found");
   if (error.isEmpty())

@@ -51,6 +51,8 @@ public:
   // Returns the fail reason, empty when every record was uploaded.
   QString Run();
   void Cancel() { mCancelled = true; }
+  // What Run answers, and the remark the run ends with, when Cancel cut it short.
+  static QString CancelledRemark() { return QStringLiteral("Cancelled"); }
   qint64 RecordCount() const { return mRecordCount; }
   const QString& IntegrationGuid() const { return mInput.Recognition.ReplicatorId; }
 

@@ -609,7 +609,7 @@ void TSyncService::StopWorker()
   // A run cut short because the service stops is no fault of the recognition, yet it ended on the
   // web services like a failed one, with its next run a whole interval away. It is asked for
   // again, so that the service takes it up as soon as it runs and is signed in once more.
-  if (mJobError == QLatin1String("Cancelled")) {
+  if (mJobError == TSyncJob::CancelledRemark()) {
     const QString error = AskForAnotherRun(mJob->IntegrationGuid());
     if (error.isEmpty())
       TSyncServiceLog::Info(
