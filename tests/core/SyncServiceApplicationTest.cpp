@@ -521,8 +521,11 @@ TEST_P(ServiceRestartTest, ServiceRestartedDuringASynchronizationEndsTheRunVisib
     const auto progress = application.VESKApi().GetVESKIntegrationProgressInfo(id);
     if (progress.TaskStatus == QLatin1String("Failed"))
       return !IsRunningLine(line->text());
+    // Until the new run starts, the line may still show the interrupted run's plan; only a run
+    // that completed shows a current set.
     return progress.TaskStatus.isEmpty() &&
-           line->text().startsWith(QLatin1String("Automatic synchronization in"));
+           line->text().startsWith(QLatin1String("Automatic synchronization in")) &&
+           records->text().startsWith(QLatin1String("Current set"));
   };
   ASSERT_TRUE(WaitFor(settled, 300000)) << line->text().toStdString() << "\n"
                                         << trail() << "\n"
