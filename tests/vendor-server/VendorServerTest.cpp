@@ -803,8 +803,8 @@ TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole
   constexpr int BatchSize = 100;
   // Generation aGeneration of everything: the recognition's name, number and data-source settings
   // and its whole contact set carry its number, so a mix of two shows.
-  const auto writeGeneration = [&](int aGeneration, std::atomic<int>& aUpdated,
-                                   std::atomic<int>& aCompleted) {
+  const auto writeGeneration = [&](int aGeneration, std::atomic<int>& aUpdating, std::atomic<int>& aUpdated,
+                                   std::atomic<int>& aCompleting, std::atomic<int>& aCompleted) {
     TWebapiClient2018 client = NewClient();
     const QString settings =
         QStringLiteral(
@@ -813,6 +813,7 @@ TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole
             "\"csv\",\"DatasourceFields\":[],\"DatasourceSettings\":{\"Port\":%1},\"Scripts\":[],"
             "\"WizardSettings\":{},\"AutoUpdateFlags\":\"day\",\"Enabled\":true")
             .arg(aGeneration);
+    aUpdating = aGeneration;
     client.Put(server.Url() + QStringLiteral("api/integration"), token,
                UpdateCommand(guid, QStringLiteral("All"), settings), 10000);
     aUpdated = aGeneration;
@@ -832,15 +833,18 @@ TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole
           head + QStringLiteral("\"Final\":false,\"Contacts\":[%1]}").arg(contacts.join(QLatin1Char(','))),
           10000);
     }
+    aCompleting = aGeneration;
     client.Post(server.Url() + QStringLiteral("api/contacts"), token,
                 head + QStringLiteral("\"Final\":true,\"Status\":\"Completed\"}"), 10000);
     aCompleted = aGeneration;
   };
 
   // One generation undisturbed, to place the kills over the time a few of them take.
-  std::atomic<int> updated{0}, completed{0};
+  // What the server acknowledged, and what was on its way when it was killed: a write that was
+  // stored but not yet answered is as good as an acknowledged one.
+  std::atomic<int> updating{0}, updated{0}, completing{0}, completed{0};
   const auto began = std::chrono::steady_clock::now();
-  ASSERT_NO_THROW(writeGeneration(1, updated, completed));
+  ASSERT_NO_THROW(writeGeneration(1, updating, updated, completing, completed));
   const auto generationTime =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
   const quint64 seed = FaultSeed();
@@ -857,7 +861,7 @@ TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole
     std::thread writer([&] {
       try {
         for (int next = first;; ++next)
-          writeGeneration(next, updated, completed);
+          writeGeneration(next, updating, updated, completing, completed);
       } catch (const EWebapiClient2018Error&) {
         // The server is gone.
       }
@@ -866,8 +870,11 @@ TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole
     ASSERT_EQ(::kill(static_cast<pid_t>(server.ProcessId()), SIGKILL), 0);
     writer.join();
     const int lastUpdated = updated;
+    const int inFlightUpdate = updating;
     const int lastCompleted = completed;
-    generation = std::max(lastUpdated, lastCompleted) + 1;
+    const int inFlightCompletion = completing;
+    // The next writes take numbers no write so far has used, answered or not.
+    generation = std::max({generation, inFlightUpdate, inFlightCompletion});
     ASSERT_EQ(server.Restart(*gHarness, chain), QString());
 
     const TJsonValue list = Parse(NewClient().Get(IntegrationUrl(server), token, 10000));
@@ -876,8 +883,8 @@ TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole
     const QString name = Text(*record, u"ApplicationName");
     ASSERT_TRUE(name.startsWith(QLatin1String("gen "))) << name.toStdString();
     const int stored = name.mid(4).toInt();
-    EXPECT_TRUE(stored == lastUpdated || stored == lastUpdated + 1)
-        << "stored " << stored << ", last acknowledged " << lastUpdated;
+    EXPECT_TRUE(stored == lastUpdated || stored == inFlightUpdate)
+        << "stored " << stored << ", last acknowledged " << lastUpdated << ", in flight " << inFlightUpdate;
     EXPECT_EQ(Text(*record->Find(u"NumberSettings"), u"CountryCode"), QString::number(stored));
     EXPECT_EQ(Text(*record->Find(u"DatasourceSettings"), u"Port"), QString::number(stored));
     EXPECT_EQ(Text(*record->Find(u"NotificationTemplate"), u"Header"), QStringLiteral("h%1").arg(stored));
@@ -898,17 +905,23 @@ TEST_F(VendorServerTest, KilledWhileWritingLeavesRecognitionsAndContactSetsWhole
     ASSERT_EQ(generations.size(), 1)
         << QStringList(generations.values()).join(QLatin1Char(',')).toStdString();
     const int set = generations.values().first().toInt();
-    EXPECT_TRUE(set == lastCompleted || set == lastCompleted + 1)
-        << "set " << set << ", last acknowledged " << lastCompleted;
+    EXPECT_TRUE(set == lastCompleted || set == inFlightCompletion)
+        << "set " << set << ", last acknowledged " << lastCompleted << ", in flight " << inFlightCompletion;
     EXPECT_EQ(numbers.size(), Batches * BatchSize);
     EXPECT_EQ(contacts->Elements().size(), size_t(Batches * BatchSize));
     newerFound += int(stored > lastUpdated) + int(set > lastCompleted);
+    // The restarted server's state is what the next kill is judged against: a write it stored
+    // without answering is the last one now.
+    updated = stored;
+    updating = stored;
+    completed = set;
+    completing = set;
   }
   RecordProperty("newer_than_acknowledged", newerFound);
   std::printf(
       "%d kills within %lld us (one generation %lld us): last generation %d, %d newer than acknowledged\n",
       Kills, static_cast<long long>(3 * generationTime.count()),
-      static_cast<long long>(generationTime.count()), generation - 1, newerFound);
+      static_cast<long long>(generationTime.count()), generation, newerFound);
 
   // The file itself is sound.
   sqlite3* database = nullptr;
