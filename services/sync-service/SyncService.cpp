@@ -67,6 +67,8 @@ TSyncService::TSettings WithSystemDefaults(TSyncService::TSettings aSettings)
     aSettings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
   if (!aSettings.Pipes)
     aSettings.Pipes = TPipePath::FromProcessEnvironment();
+  if (!aSettings.CodesignTrust)
+    aSettings.CodesignTrust = TCodesignTrust::FromProcessEnvironment();
   if (!aSettings.Registry)
     aSettings.Registry = TRegistryLocations::FromProcessEnvironment();
   if (!aSettings.DataProtection)
@@ -103,7 +105,8 @@ QString TSyncService::Start()
   if (!loadError.isEmpty())
     TSyncServiceLog::Warning(QStringLiteral("local data-source settings not loaded: ") + loadError);
 
-  mEndpoint = std::make_unique<TPipeClientServer>(*mSettings.Pipes, mSettings.ServicePipe);
+  mEndpoint =
+      std::make_unique<TPipeClientServer>(*mSettings.Pipes, *mSettings.CodesignTrust, mSettings.ServicePipe);
   mEndpoint->SetServiceControl(mSettings.ServiceControl.get());
   if (!mEndpoint->HasServer())
     return QStringLiteral("cannot serve the service pipe: ") + mEndpoint->ServerError();
@@ -130,8 +133,8 @@ TReaderProcess::TLaunch TSyncService::ReaderLaunch(quint32 aUid) const
 
 bool TSyncService::VerifyPeer(quint64 aProcessId)
 {
-  const TCodesignChecker::TResult result =
-      TCodesignChecker::CheckProcess(qint64(aProcessId), &mPeerPaths, mSettings.ServiceControl.get());
+  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(
+      *mSettings.CodesignTrust, qint64(aProcessId), &mPeerPaths, mSettings.ServiceControl.get());
   if (!result.Accepted) {
     TSyncServiceLog::Warning(
         QStringLiteral("message of process %1 refused: %2").arg(aProcessId).arg(result.Reason));

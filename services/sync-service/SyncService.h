@@ -6,6 +6,7 @@
 
 #include "communication/CommunicationRecords.h"
 #include "platform/linux/FileRegistryStore.h"
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/PipePath.h"
 #include "servicelink/ProcessPathCache.h"
 #include "json/JsonValue.h"
@@ -57,6 +58,10 @@ public:
     // The folder both pipes are in; this computer's (CORVANTI_PIPE_DIR as it is when the service
     // is made) when empty.
     std::optional<TPipePath> Pipes;
+    // Whom the signer check of the tool's messages and of the writes to the tool's pipe trusts;
+    // this computer's (CORVANTI_TRUSTED_ROOTS and CORVANTI_ACCEPTED_PUBLISHERS as they are when
+    // the service is made) when empty.
+    std::optional<TCodesignTrust> CodesignTrust;
     // Where the users' hives are, read with each user's own rights; this computer's (as the
     // environment says when the service is made) when empty.
     std::optional<TRegistryLocations> Registry;

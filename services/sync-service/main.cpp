@@ -13,6 +13,7 @@
 #include "platform/linux/FileRegistryStore.h"
 #include "platform/linux/LinuxSystemIdentity.h"
 #include "platform/linux/SystemServiceControl.h"
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/PipePath.h"
 
 #include <QCoreApplication>
@@ -102,6 +103,8 @@ int main(int argc, char** argv)
   settings.ServiceControl = services;
   settings.SystemIdentity = std::make_shared<TLinuxSystemIdentity>();
   settings.Pipes = TPipePath::FromProcessEnvironment();
+  // Whom the peer check trusts: CORVANTI_TRUSTED_ROOTS and CORVANTI_ACCEPTED_PUBLISHERS.
+  settings.CodesignTrust = TCodesignTrust::FromProcessEnvironment();
   // The users' hives: CORVANTI_REGISTRY_DIR, else each user's own configuration folder.
   settings.Registry = TRegistryLocations::FromProcessEnvironment();
   // The key files: CORVANTI_KEY_DIR, else the machine's key folder.

@@ -5,11 +5,12 @@
 #include "localization/BrandingValues.h"
 #include "phone/MachineTelephonyRegistry.h"
 #include "phone/NumberModule.h"
+#include "servicelink/CodesignTrust.h"
 
 #include <QEvent>
 
 TCorvantiConfiguration2014MainForm::TCorvantiConfiguration2014MainForm(
-    const QStringList& aArguments, const TPipePath& aPipes,
+    const QStringList& aArguments, const TPipePath& aPipes, const TCodesignTrust& aTrust,
     std::unique_ptr<TConfigurationFormLink> aConfigurationForm)
     : QWidget(nullptr, Qt::Tool)
 {
@@ -24,6 +25,7 @@ TCorvantiConfiguration2014MainForm::TCorvantiConfiguration2014MainForm(
   TNumberModule::LoadDefaults();
   settings.Arguments = aArguments;
   settings.Pipes = aPipes;
+  settings.CodesignTrust = aTrust;
   settings.ConfigurationForm =
       aConfigurationForm ? std::move(aConfigurationForm) : std::make_unique<TConfigurationFormBinding>();
   mCorvantiConfiguration2014 = std::make_unique<TCorvantiConfiguration2014>(std::move(settings));

@@ -7,6 +7,7 @@
 
 class TCorvantiConfiguration2014;
 class TConfigurationFormLink;
+class TCodesignTrust;
 class TPipePath;
 
 // The hidden main window: reads the branding, owns the application object for the whole run and
@@ -14,8 +15,10 @@ class TPipePath;
 class TCorvantiConfiguration2014MainForm : public QWidget
 {
 public:
-  // aPipes: the folder of the pipes to the local service, as the program found it at its start.
+  // aPipes: the folder of the pipes to the local service; aTrust: whose signatures its peers and
+  // macros must carry; both as the program found them at its start.
   TCorvantiConfiguration2014MainForm(const QStringList& aArguments, const TPipePath& aPipes,
+                                     const TCodesignTrust& aTrust,
                                      std::unique_ptr<TConfigurationFormLink> aConfigurationForm = nullptr);
   ~TCorvantiConfiguration2014MainForm() override;
 

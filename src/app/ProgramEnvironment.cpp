@@ -9,5 +9,6 @@ TProgramEnvironment TProgramEnvironment::FromEnvironment(const QProcessEnvironme
   environment.RuntimeFolder = aEnvironment.value(QStringLiteral("XDG_RUNTIME_DIR"));
   environment.StartupProbe = aEnvironment.value(QStringLiteral("CORVANTI_STARTUP_PROBE")).toLocal8Bit();
   environment.Pipes = TPipePath::FromEnvironment(aEnvironment);
+  environment.CodesignTrust = TCodesignTrust::FromEnvironment(aEnvironment);
   return environment;
 }

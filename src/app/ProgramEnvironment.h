@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/PipePath.h"
 
 #include <QByteArray>
@@ -19,6 +20,9 @@ struct TProgramEnvironment
   QByteArray StartupProbe;
   // CORVANTI_PIPE_DIR: the folder of the pipes to the local service.
   TPipePath Pipes{QString()};
+  // CORVANTI_TRUSTED_ROOTS, CORVANTI_ACCEPTED_PUBLISHERS: whose signatures the pipe peers and the
+  // downloaded macros must carry.
+  TCodesignTrust CodesignTrust{QString(), TCodesignTrust::DefaultPublishers()};
 
   static TProgramEnvironment FromEnvironment(const QProcessEnvironment& aEnvironment);
 };

@@ -66,7 +66,8 @@ int main(int argc, char* argv[])
   TStartupProbe::Install(environment.StartupProbe, &application);
   int result = 0;
   {
-    TCorvantiConfiguration2014MainForm mainForm(QCoreApplication::arguments(), environment.Pipes);
+    TCorvantiConfiguration2014MainForm mainForm(QCoreApplication::arguments(), environment.Pipes,
+                                                environment.CodesignTrust);
     instance.OnActivate([&mainForm] {
       QCoreApplication::postEvent(&mainForm,
                                   new QEvent(static_cast<QEvent::Type>(MessageActivateApplication)));

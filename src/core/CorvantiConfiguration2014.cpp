@@ -56,6 +56,8 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   CompleteWithSystemBackends(mSettings.Platform);
   if (!mSettings.Pipes)
     mSettings.Pipes = TPipePath::FromProcessEnvironment();
+  if (!mSettings.CodesignTrust)
+    mSettings.CodesignTrust = TCodesignTrust::FromProcessEnvironment();
 
   // What needs what: the form is bound to the message handler, and the executor's macros call
   // back through it, so it comes first. The executor takes the web client's pinned fingerprints.
@@ -110,8 +112,8 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   mVESKApi->OnStateChanged([this](TVESKApi*) { mConfigurationForm->VESKStateChanged(); });
 
   mDesktopAutomation = mSettings.Platform.DesktopAutomation;
-  mScreenpopExecuter =
-      TScriptTestRun::NewExecuter(*mDesktopAutomation, mWebapiClient->PinnedFingerprints(), branding.Product);
+  mScreenpopExecuter = TScriptTestRun::NewExecuter(*mDesktopAutomation, *mSettings.CodesignTrust,
+                                                   mWebapiClient->PinnedFingerprints(), branding.Product);
   mMacroFolder = mScreenpopExecuter->MacroFolder();
   mScreenpopExecuter->OnGetLanguageId(
       [this](TScreenpopExecuter2014*) { return static_cast<quint16>(CurrentLanguageId()); });
@@ -154,8 +156,8 @@ TCorvantiConfiguration2014::TCorvantiConfiguration2014(TSettings aSettings) : mS
   QGuiApplication::setApplicationDisplayName(branding.Application);
   mLoginForm->setWindowTitle(branding.Application);
 
-  mPipeClientServer =
-      std::make_unique<TPipeClientServer>(*mSettings.Pipes, mSettings.OwnPipe, QStringConverter::Utf16LE);
+  mPipeClientServer = std::make_unique<TPipeClientServer>(*mSettings.Pipes, *mSettings.CodesignTrust,
+                                                          mSettings.OwnPipe, QStringConverter::Utf16LE);
   mPipeClientServer->SetServiceControl(mSettings.Platform.ServiceControl.get());
   mProcessPathCache = std::make_unique<TProcessPathCache>();
   mStoreDatasourceSettingsLocal = false;
@@ -253,8 +255,8 @@ void TCorvantiConfiguration2014::Start()
   mPipeClientServer->OnReceivedData(
       [this](TPipeClientServer*, const QString& aText) { PipeReceivedData(aText); });
   mPipeClientServer->OnVerifyPipeServerPartner([this](TPipeClientServer*, quint64 aProcessId) {
-    return TCodesignChecker::CheckProcess(static_cast<qint64>(aProcessId), mProcessPathCache.get(),
-                                          mSettings.Platform.ServiceControl.get())
+    return TCodesignChecker::CheckProcess(*mSettings.CodesignTrust, static_cast<qint64>(aProcessId),
+                                          mProcessPathCache.get(), mSettings.Platform.ServiceControl.get())
         .Accepted;
   });
   mStarted = true;

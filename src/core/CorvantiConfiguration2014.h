@@ -4,6 +4,7 @@
 #include "communication/PellamState.h"
 #include "core/ConfigurationFormLink.h"
 #include "platform/Platform.h"
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/PipePath.h"
 
 #include <QByteArray>
@@ -60,6 +61,10 @@ public:
     // The folder both pipes are in; this system's (CORVANTI_PIPE_DIR as it is when the
     // application is made) when empty.
     std::optional<TPipePath> Pipes;
+    // Whom the signer checks of the pipe peers and of downloaded macros trust; this system's
+    // (CORVANTI_TRUSTED_ROOTS and CORVANTI_ACCEPTED_PUBLISHERS as they are when the application
+    // is made) when empty.
+    std::optional<TCodesignTrust> CodesignTrust;
     // The configuration form; when empty the application has no visible main window (the
     // program's main form supplies the real one).
     std::unique_ptr<TConfigurationFormLink> ConfigurationForm;

@@ -75,9 +75,9 @@ int PauseMilliseconds(const QString& aExtraValue)
 
 } // namespace
 
-TScreenpopExecuter2014::TScreenpopExecuter2014(TDesktopAutomation& aDesktop, QString aMacroBaseWebUrl,
-                                               QStringList aPinnedFingerprints)
-    : mDesktop(aDesktop), mMacroBaseWebUrl(std::move(aMacroBaseWebUrl)),
+TScreenpopExecuter2014::TScreenpopExecuter2014(TDesktopAutomation& aDesktop, TCodesignTrust aTrust,
+                                               QString aMacroBaseWebUrl, QStringList aPinnedFingerprints)
+    : mDesktop(aDesktop), mTrust(std::move(aTrust)), mMacroBaseWebUrl(std::move(aMacroBaseWebUrl)),
       mMacroFetcher(std::make_unique<TMacroFetcher>(mMacroBaseWebUrl, std::move(aPinnedFingerprints))),
       mShellOpen(std::make_unique<TScreenpopShellOpen>(aDesktop))
 {
@@ -229,7 +229,7 @@ QString TScreenpopExecuter2014::ExecuteCSD(const TCorvanti2014CommunicationRepli
   if (localPath.indexOf(extension) != localPath.size() - extension.size())
     return TextMacroInvalid;
   // Downloaded code runs only when its publisher is one we accept; anything else goes.
-  const TCodesignChecker::TResult signer = TCodesignChecker::CheckFile(localPath);
+  const TCodesignChecker::TResult signer = TCodesignChecker::CheckFile(mTrust, localPath);
   if (!signer.Accepted) {
     Log(QStringLiteral("The macro %1 was refused: %2").arg(aScript.CSDFileName, signer.Reason));
     QFile::remove(localPath);

@@ -2,6 +2,7 @@
 
 #include "communication/CommunicationRecords.h"
 #include "platform/DesktopAutomation.h"
+#include "servicelink/CodesignTrust.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,9 +25,9 @@ public:
   using TGetLanguageIdEvent = std::function<quint16(TScreenpopExecuter2014* aSender)>;
   using TLogEvent = std::function<void(TScreenpopExecuter2014* aSender, const QString& aMessage)>;
 
-  // aMacroBaseWebUrl: the web folder of the macros, ending in "/files/"; aPinnedFingerprints:
-  // the pins its certificate chain must carry.
-  TScreenpopExecuter2014(TDesktopAutomation& aDesktop, QString aMacroBaseWebUrl,
+  // aTrust: whose signed macros run; aMacroBaseWebUrl: the web folder of the macros, ending in
+  // "/files/"; aPinnedFingerprints: the pins its certificate chain must carry.
+  TScreenpopExecuter2014(TDesktopAutomation& aDesktop, TCodesignTrust aTrust, QString aMacroBaseWebUrl,
                          QStringList aPinnedFingerprints);
   ~TScreenpopExecuter2014();
   TScreenpopExecuter2014(const TScreenpopExecuter2014&) = delete;
@@ -69,6 +70,7 @@ private:
   void Log(const QString& aMessage);
 
   TDesktopAutomation& mDesktop;
+  TCodesignTrust mTrust;
   QString mMacroFolder;
   QString mMacroBaseWebUrl;
   void (*mDllGetLogString)(char16_t*, int) = nullptr; // set exactly while a macro library is loaded

@@ -14,11 +14,13 @@ QString TScriptTestRun::MacroFolder(const QString& aProduct)
   return QDir(dataHome).filePath(aProduct + QStringLiteral("/scripts/"));
 }
 
-std::unique_ptr<TScreenpopExecuter2014>
-TScriptTestRun::NewExecuter(TDesktopAutomation& aDesktop, QStringList aPins, const QString& aProduct)
+std::unique_ptr<TScreenpopExecuter2014> TScriptTestRun::NewExecuter(TDesktopAutomation& aDesktop,
+                                                                    const TCodesignTrust& aTrust,
+                                                                    QStringList aPins,
+                                                                    const QString& aProduct)
 {
   auto executer = std::make_unique<TScreenpopExecuter2014>(
-      aDesktop, TScreenpopExecuter2014::ConfiguredMacroBaseUrl(), std::move(aPins));
+      aDesktop, aTrust, TScreenpopExecuter2014::ConfiguredMacroBaseUrl(), std::move(aPins));
   const QString folder = MacroFolder(aProduct);
   QDir().mkpath(folder);
   executer->SetMacroFolder(folder);

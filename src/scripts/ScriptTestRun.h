@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TCodesignTrust;
 class TDesktopAutomation;
 class TRecognitionToolSettings;
 class TScreenpopExecuter2014;
@@ -19,9 +20,10 @@ public:
   // The folder downloaded macros are kept in: the user's data folder + aProduct + "/scripts/".
   static QString MacroFolder(const QString& aProduct);
 
-  // An executor for the deployment: the configured macro web folder, trust from aPins, the
-  // macro folder of aProduct (made when missing).
-  static std::unique_ptr<TScreenpopExecuter2014> NewExecuter(TDesktopAutomation& aDesktop, QStringList aPins,
+  // An executor for the deployment: the configured macro web folder, trust from aPins, macros
+  // signed by a publisher aTrust accepts, the macro folder of aProduct (made when missing).
+  static std::unique_ptr<TScreenpopExecuter2014> NewExecuter(TDesktopAutomation& aDesktop,
+                                                             const TCodesignTrust& aTrust, QStringList aPins,
                                                              const QString& aProduct);
 
   // The call fields a test starts from: every call field, the first six with the values the user

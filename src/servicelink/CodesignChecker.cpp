@@ -71,18 +71,6 @@ QString CommonName(X509* aCertificate)
 
 } // namespace
 
-QStringList TCodesignChecker::AcceptedPublishers()
-{
-  const QString setting = QString::fromUtf8(qgetenv("CORVANTI_ACCEPTED_PUBLISHERS"));
-  if (setting.trimmed().isEmpty())
-    return {QStringLiteral("Corvanti (Brandell BV)"), QStringLiteral("Veldano Communications B.V.")};
-  QStringList names;
-  for (const QString& name : setting.split(QLatin1Char(',')))
-    if (!name.trimmed().isEmpty())
-      names << name.trimmed();
-  return names;
-}
-
 QString TCodesignChecker::ExecutablePath(qint64 aProcessId, TProcessPathCache* aCache,
                                          TServiceControl* aServices, bool* aFromProcessImage)
 {
@@ -107,13 +95,13 @@ QString TCodesignChecker::ExecutablePath(qint64 aProcessId, TProcessPathCache* a
   return path;
 }
 
-QString TCodesignChecker::SignerName(const QString& aFilePath, QString* aError)
+QString TCodesignChecker::SignerName(const TCodesignTrust& aTrust, const QString& aFilePath, QString* aError)
 {
-  return VerifiedSigner(aFilePath, aFilePath + QStringLiteral(".p7s"), aError);
+  return VerifiedSigner(aTrust, aFilePath, aFilePath + QStringLiteral(".p7s"), aError);
 }
 
-QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QString& aSignaturePath,
-                                         QString* aError, bool* aFromCache)
+QString TCodesignChecker::VerifiedSigner(const TCodesignTrust& aTrust, const QString& aContentPath,
+                                         const QString& aSignaturePath, QString* aError, bool* aFromCache)
 {
   if (aFromCache != nullptr)
     *aFromCache = false;
@@ -138,7 +126,8 @@ QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QStr
   const bool identified =
       ::fstat(content, &contentStatus) == 0 && ::fstat(signatureFile.handle(), &signatureStatus) == 0;
   const TCodesignVerdictCache::TKey key{TCodesignVerdictCache::TFileIdentity::Of(contentStatus),
-                                        TCodesignVerdictCache::TFileIdentity::Of(signatureStatus)};
+                                        TCodesignVerdictCache::TFileIdentity::Of(signatureStatus),
+                                        aTrust.RootsFolder(), aTrust.AcceptedPublishers()};
   TCodesignVerdictCache& cache = TCodesignVerdictCache::Shared();
   if (identified) {
     if (const std::optional<TCodesignVerdictCache::TVerdict> verdict = cache.Find(key)) {
@@ -149,7 +138,7 @@ QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QStr
     }
   }
   TCodesignVerdictCache::TVerdict verdict;
-  verdict.SignerName = VerifySignature(content, signatureFile.read(4 * 1024 * 1024), aContentPath,
+  verdict.SignerName = VerifySignature(aTrust, content, signatureFile.read(4 * 1024 * 1024), aContentPath,
                                        aSignaturePath, &verdict.Error);
   // Kept only when the file was the same from start to end of the check.
   struct stat after
@@ -162,8 +151,9 @@ QString TCodesignChecker::VerifiedSigner(const QString& aContentPath, const QStr
   return verdict.SignerName.isEmpty() ? fail(verdict.Error) : verdict.SignerName;
 }
 
-QString TCodesignChecker::VerifySignature(int aContent, QByteArray aSignature, const QString& aContentPath,
-                                          const QString& aSignaturePath, QString* aError)
+QString TCodesignChecker::VerifySignature(const TCodesignTrust& aTrust, int aContent, QByteArray aSignature,
+                                          const QString& aContentPath, const QString& aSignaturePath,
+                                          QString* aError)
 {
   auto fail = [&](const QString& aText) {
     if (aError != nullptr)
@@ -193,7 +183,7 @@ QString TCodesignChecker::VerifySignature(int aContent, QByteArray aSignature, c
   if (sk_CMS_SignerInfo_num(CMS_get0_SignerInfos(cms.get())) != 1)
     return fail(QStringLiteral("the signature must have exactly one signer"));
 
-  X509_STORE* store = TCodesignTrustStore::Shared();
+  X509_STORE* store = TCodesignTrustStore::ForFolder(aTrust.RootsFolder());
   if (store == nullptr)
     return fail(QStringLiteral("cannot set up the trusted roots"));
   TBio content(BIO_new_fd(aContent, BIO_NOCLOSE));
@@ -214,19 +204,20 @@ QString TCodesignChecker::VerifySignature(int aContent, QByteArray aSignature, c
   return name;
 }
 
-TCodesignChecker::TResult TCodesignChecker::CheckSigned(const QString& aContentPath,
+TCodesignChecker::TResult TCodesignChecker::CheckSigned(const TCodesignTrust& aTrust,
+                                                        const QString& aContentPath,
                                                         const QString& aExecutablePath)
 {
   TResult result;
   result.ExecutablePath = aExecutablePath;
   QString error;
-  result.SignerName =
-      VerifiedSigner(aContentPath, aExecutablePath + QStringLiteral(".p7s"), &error, &result.FromCache);
+  result.SignerName = VerifiedSigner(aTrust, aContentPath, aExecutablePath + QStringLiteral(".p7s"), &error,
+                                     &result.FromCache);
   if (result.SignerName.isEmpty()) {
     result.Reason = error;
     return result;
   }
-  if (!AcceptedPublishers().contains(result.SignerName, Qt::CaseSensitive)) {
+  if (!aTrust.Accepts(result.SignerName)) {
     result.Reason = QStringLiteral("signer \"%1\" is not an accepted publisher").arg(result.SignerName);
     return result;
   }
@@ -234,17 +225,18 @@ TCodesignChecker::TResult TCodesignChecker::CheckSigned(const QString& aContentP
   return result;
 }
 
-TCodesignChecker::TResult TCodesignChecker::CheckFile(const QString& aFilePath)
+TCodesignChecker::TResult TCodesignChecker::CheckFile(const TCodesignTrust& aTrust, const QString& aFilePath)
 {
   if (aFilePath.isEmpty()) {
     TResult result;
     result.Reason = QStringLiteral("no executable path");
     return result;
   }
-  return CheckSigned(aFilePath, aFilePath);
+  return CheckSigned(aTrust, aFilePath, aFilePath);
 }
 
-TCodesignChecker::TResult TCodesignChecker::CheckProcess(qint64 aProcessId, TProcessPathCache* aCache,
+TCodesignChecker::TResult TCodesignChecker::CheckProcess(const TCodesignTrust& aTrust, qint64 aProcessId,
+                                                         TProcessPathCache* aCache,
                                                          TServiceControl* aServices)
 {
   TResult result;
@@ -260,5 +252,5 @@ TCodesignChecker::TResult TCodesignChecker::CheckProcess(qint64 aProcessId, TPro
   }
   // For a process found through /proc the bytes checked are those of its running image, so a
   // file swapped in after the start cannot stand in for it.
-  return CheckSigned(fromProcessImage ? QStringLiteral("/proc/%1/exe").arg(aProcessId) : path, path);
+  return CheckSigned(aTrust, fromProcessImage ? QStringLiteral("/proc/%1/exe").arg(aProcessId) : path, path);
 }

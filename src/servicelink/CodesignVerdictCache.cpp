@@ -22,7 +22,8 @@ size_t qHash(const TCodesignVerdictCache::TKey& aKey, size_t aSeed) noexcept
   return qHashMulti(aSeed, quint64(aKey.Content.Device), quint64(aKey.Content.Inode),
                     qint64(aKey.Content.Size), aKey.Content.ModifiedNs, aKey.Content.ChangedNs,
                     quint64(aKey.Signature.Device), quint64(aKey.Signature.Inode),
-                    qint64(aKey.Signature.Size), aKey.Signature.ModifiedNs, aKey.Signature.ChangedNs);
+                    qint64(aKey.Signature.Size), aKey.Signature.ModifiedNs, aKey.Signature.ChangedNs,
+                    aKey.RootsFolder, aKey.AcceptedPublishers);
 }
 
 TCodesignVerdictCache& TCodesignVerdictCache::Shared()

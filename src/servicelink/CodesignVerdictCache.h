@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 #include <optional>
@@ -12,7 +13,9 @@
 // hashed again for every message. A verdict is keyed on the identity of the checked file and of
 // its signature file (device, inode, size, modification and change time): any write, rename or
 // replacement changes at least one of them (the change time cannot be set back by a user), so a
-// changed file is checked again. Bounded: when full it starts over.
+// changed file is checked again. The trust the check was made with (roots folder and accepted
+// publishers) is part of the key, so a verdict made under one trust never answers for another.
+// Bounded: when full it starts over.
 class TCodesignVerdictCache
 {
 public:
@@ -31,6 +34,8 @@ public:
   {
     TFileIdentity Content;
     TFileIdentity Signature;
+    QString RootsFolder;
+    QStringList AcceptedPublishers;
     bool operator==(const TKey& aOther) const = default;
   };
   struct TVerdict

@@ -168,8 +168,9 @@ qint64 TPipeClient::WriteData(const TPipePath& aPipes, const QString& aPath, con
   return written;
 }
 
-qint64 TPipeClient::WriteDataCheckCertCompany(const TPipePath& aPipes, const QString& aPath,
-                                              const QString& aData, QStringConverter::Encoding aEncoding,
+qint64 TPipeClient::WriteDataCheckCertCompany(const TPipePath& aPipes, const TCodesignTrust& aTrust,
+                                              const QString& aPath, const QString& aData,
+                                              QStringConverter::Encoding aEncoding,
                                               TServiceControl* aServices)
 {
   QString error;
@@ -180,7 +181,7 @@ qint64 TPipeClient::WriteDataCheckCertCompany(const TPipePath& aPipes, const QSt
   ucred credentials{};
   socklen_t size = sizeof(credentials);
   if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.pid > 0 &&
-      TCodesignChecker::CheckProcess(credentials.pid, &ProcessServicePaths(), aServices).Accepted) {
+      TCodesignChecker::CheckProcess(aTrust, credentials.pid, &ProcessServicePaths(), aServices).Accepted) {
     const QByteArray bytes = Encode(aData, aEncoding);
     if (!bytes.isEmpty())
       written = WriteMessage(descriptor, bytes);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringConverter>
 
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/PipePath.h"
 
 class TProcessPathCache;
@@ -33,10 +34,10 @@ public:
   // The number of bytes written; 0 when the pipe cannot be opened or the write fails.
   [[nodiscard]] static qint64 WriteData(const TPipePath& aPipes, const QString& aPath, const QString& aData,
                                         QStringConverter::Encoding aEncoding);
-  // As WriteData, but only to a pipe whose serving process passes the signer check; aServices
-  // names the executable a registered service was installed with.
-  [[nodiscard]] static qint64 WriteDataCheckCertCompany(const TPipePath& aPipes, const QString& aPath,
-                                                        const QString& aData,
+  // As WriteData, but only to a pipe whose serving process passes the signer check under aTrust;
+  // aServices names the executable a registered service was installed with.
+  [[nodiscard]] static qint64 WriteDataCheckCertCompany(const TPipePath& aPipes, const TCodesignTrust& aTrust,
+                                                        const QString& aPath, const QString& aData,
                                                         QStringConverter::Encoding aEncoding,
                                                         TServiceControl* aServices);
 

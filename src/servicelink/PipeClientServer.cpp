@@ -4,9 +4,9 @@
 #include "servicelink/PipeError.h"
 #include "servicelink/PipeServer.h"
 
-TPipeClientServer::TPipeClientServer(const TPipePath& aPipes, const QString& aServerPipe,
-                                     QStringConverter::Encoding aEncoding)
-    : mPipes(aPipes), mEncoding(aEncoding)
+TPipeClientServer::TPipeClientServer(const TPipePath& aPipes, const TCodesignTrust& aTrust,
+                                     const QString& aServerPipe, QStringConverter::Encoding aEncoding)
+    : mPipes(aPipes), mTrust(aTrust), mEncoding(aEncoding)
 {
   try {
     mPipeServer = std::make_unique<TPipeServer>(mPipes, aServerPipe, aEncoding, false);
@@ -69,7 +69,7 @@ QString TPipeClientServer::PostMessageCheckCertCompany(const QString& aToPipe, c
   if (aMessage.isEmpty())
     return QStringLiteral("empty message");
   const qint64 written =
-      TPipeClient::WriteDataCheckCertCompany(mPipes, aToPipe, aMessage, mEncoding, mServices);
+      TPipeClient::WriteDataCheckCertCompany(mPipes, mTrust, aToPipe, aMessage, mEncoding, mServices);
   QString result;
   if (written <= 0)
     result = QStringLiteral("Bytes sent failed");

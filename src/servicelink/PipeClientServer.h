@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringConverter>
 
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/PipePath.h"
 
 #include <functional>
@@ -26,8 +27,9 @@ public:
       std::function<bool(TPipeClientServer* aSender, quint64 aProcessId)>;
 
   // When the server pipe cannot be created the endpoint still writes; ServerError() says why.
-  // Both its own pipe and the pipes it writes to are in the folder of aPipes.
-  TPipeClientServer(const TPipePath& aPipes, const QString& aServerPipe,
+  // Both its own pipe and the pipes it writes to are in the folder of aPipes; the checked writes
+  // go only to a server signed by a publisher aTrust accepts.
+  TPipeClientServer(const TPipePath& aPipes, const TCodesignTrust& aTrust, const QString& aServerPipe,
                     QStringConverter::Encoding aEncoding = QStringConverter::Utf16LE);
   ~TPipeClientServer();
 
@@ -56,6 +58,7 @@ private:
   void ReceivedMessage(const QString& aText, quint64 aProcessId);
 
   TPipePath mPipes;
+  TCodesignTrust mTrust;
   QStringConverter::Encoding mEncoding;
   TServiceControl* mServices = nullptr;
   quint32 mBytesSent = 0;

@@ -4,6 +4,7 @@
 #include "core/CorvantiConfiguration2014.h"
 #include "core/LoginForm.h"
 #include "core/SplashForm.h"
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/PipePath.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ protected:
     mQuitOnLastWindowClosed = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
     mMainForm = std::make_unique<TCorvantiConfiguration2014MainForm>(
-        QStringList{QStringLiteral("corvanti-config")}, TPipePath(mFolder.path()));
+        QStringList{QStringLiteral("corvanti-config")}, TPipePath(mFolder.path()),
+        TCodesignTrust(QString(), TCodesignTrust::DefaultPublishers()));
   }
   void TearDown() override
   {

@@ -100,11 +100,15 @@ public:
         .SaveExtraPass(extraPass);
     gWorld->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
     gWorld->Services = std::make_unique<TSystemServiceControl>();
-    gWorld->Endpoint = std::make_unique<TPipeClientServer>(TPipePath::FromProcessEnvironment(), ToolPipe);
+    // Chosen once, as the tool's main does, from the trust the service under test was started with.
+    const TCodesignTrust trust = TCodesignTrust::FromProcessEnvironment();
+    gWorld->Endpoint =
+        std::make_unique<TPipeClientServer>(TPipePath::FromProcessEnvironment(), trust, ToolPipe);
     gWorld->Endpoint->SetServiceControl(gWorld->Services.get());
     ASSERT_TRUE(gWorld->Endpoint->HasServer()) << gWorld->Endpoint->ServerError().toStdString();
-    gWorld->Endpoint->OnVerifyPipeServerPartner([](TPipeClientServer*, quint64 aProcessId) {
-      return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr, gWorld->Services.get()).Accepted;
+    gWorld->Endpoint->OnVerifyPipeServerPartner([trust](TPipeClientServer*, quint64 aProcessId) {
+      return TCodesignChecker::CheckProcess(trust, qint64(aProcessId), nullptr, gWorld->Services.get())
+          .Accepted;
     });
     gWorld->Endpoint->OnReceivedData([](TPipeClientServer*, const QString& aText) {
       gWorld->Api->ProcessVESKMessage(

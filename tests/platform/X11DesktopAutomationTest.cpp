@@ -47,7 +47,9 @@ protected:
 
   QTemporaryDir mFolder;
   TX11DesktopAutomation mDesktop;
-  TScreenpopExecuter2014 mExecuter{mDesktop, QStringLiteral("https://localhost:1/files/"), {}};
+  // No macro runs here, so no publisher is trusted.
+  TScreenpopExecuter2014 mExecuter{
+      mDesktop, TCodesignTrust(QString(), {}), QStringLiteral("https://localhost:1/files/"), {}};
 };
 
 TEST_F(X11DesktopAutomationTest, FindsWindowsByCaptionAndProgramAndBringsThemToTheFront)

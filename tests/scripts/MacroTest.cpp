@@ -6,6 +6,7 @@
 #include "communication/CommunicationCommaText.h"
 #include "platform/test/RecordingDesktopAutomation.h"
 #include "scripts/ScreenpopExecuter2014.h"
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/CodesignVerdictCache.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,13 @@ QString Path(const QString& aName)
 QString FilesFolder()
 {
   return Path(QStringLiteral("files"));
+}
+
+// Both development roots are trusted and the usual publishers accepted, so only the signer's
+// name tells our macros from the stranger's.
+TCodesignTrust Trust()
+{
+  return TCodesignTrust(Path(QStringLiteral("roots")), TCodesignTrust::DefaultPublishers());
 }
 
 QByteArray Bytes(const QString& aPath)
@@ -108,8 +116,6 @@ protected:
       ASSERT_TRUE(QFile::copy(Path(QLatin1String(kit) + "/trusted-roots/corvanti-development-root.pem"),
                               Path(QStringLiteral("roots/%1.pem").arg(QLatin1String(kit)))));
     }
-    qputenv("CORVANTI_TRUSTED_ROOTS", Path(QStringLiteral("roots")).toLocal8Bit());
-    qunsetenv("CORVANTI_ACCEPTED_PUBLISHERS");
 
     // What the web services hand out.
     const QString files = FilesFolder();
@@ -158,7 +164,6 @@ protected:
     gServer = nullptr;
     gHarness = nullptr;
     gFolder = nullptr;
-    qunsetenv("CORVANTI_TRUSTED_ROOTS");
   }
 
   void SetUp() override
@@ -173,7 +178,7 @@ protected:
 
   std::unique_ptr<TScreenpopExecuter2014> NewExecuter(const QString& aBaseUrl, const QStringList& aPins)
   {
-    auto executer = std::make_unique<TScreenpopExecuter2014>(mDesktop, aBaseUrl, aPins);
+    auto executer = std::make_unique<TScreenpopExecuter2014>(mDesktop, Trust(), aBaseUrl, aPins);
     executer->SetMacroFolder(mMacroFolder.path());
     executer->OnLog([this](TScreenpopExecuter2014*, const QString& aMessage) { mLog += aMessage; });
     return executer;

@@ -36,7 +36,9 @@ class ScreenpopExecuterTest : public ::testing::Test
 {
 protected:
   TRecordingDesktopAutomation mDesktop;
-  TScreenpopExecuter2014 mExecuter{mDesktop, QStringLiteral("https://localhost:1/files/"), {}};
+  // No macro runs here, so no publisher is trusted.
+  TScreenpopExecuter2014 mExecuter{
+      mDesktop, TCodesignTrust(QString(), {}), QStringLiteral("https://localhost:1/files/"), {}};
 };
 
 // --- Preparation -----------------------------------------------------------------------------
@@ -344,7 +346,8 @@ TEST(ScreenpopWithoutDisplayTest, AnswersTheFailureTexts)
 {
   TX11DesktopAutomation desktop(QByteArrayLiteral(":987"));
   ASSERT_FALSE(desktop.HasDesktop());
-  TScreenpopExecuter2014 executer(desktop, QStringLiteral("https://localhost:1/files/"), {});
+  TScreenpopExecuter2014 executer(desktop, TCodesignTrust(QString(), {}),
+                                  QStringLiteral("https://localhost:1/files/"), {});
   TScript script;
   script.KeyStrokes = {Key(162, 67), Key(0, 193, QStringLiteral("x"))};
   script.ScriptType = eCorvanti2014CommunicationReplicatorScriptTypeFindApplication;

@@ -4,6 +4,7 @@
 
 #include "platform/linux/SystemServiceControl.h"
 #include "servicelink/CodesignChecker.h"
+#include "servicelink/CodesignTrust.h"
 #include "servicelink/CodesignVerdictCache.h"
 #include "servicelink/PipeClient.h"
 #include "servicelink/PipeClientServer.h"
@@ -12,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,13 +26,12 @@
 namespace {
 
 // Copies of the helper program, signed in different ways by the development signing kit. They are
-// made once for the whole program: the trusted roots are read once per process, as in the tool.
+// made once for the whole program, as the roots of a folder are loaded once per process.
 class PeerCheckTest : public ::testing::Test
 {
 public:
   static void TearDownKits()
   {
-    qunsetenv("CORVANTI_TRUSTED_ROOTS");
     delete Folder;
     Folder = nullptr;
   }
@@ -54,7 +56,11 @@ protected:
                             roots + QStringLiteral("/kit.pem")));
     ASSERT_TRUE(QFile::copy(lowerCaseKit + QStringLiteral("/trusted-roots/corvanti-development-root.pem"),
                             roots + QStringLiteral("/kit-lower.pem")));
-    qputenv("CORVANTI_TRUSTED_ROOTS", QFile::encodeName(roots));
+    // A folder that trusts the second kit only: our own signatures do not verify against it.
+    const QString lowerRoots = Folder->filePath(QStringLiteral("roots-lower"));
+    QDir().mkpath(lowerRoots);
+    ASSERT_TRUE(QFile::copy(lowerCaseKit + QStringLiteral("/trusted-roots/corvanti-development-root.pem"),
+                            lowerRoots + QStringLiteral("/kit-lower.pem")));
 
     struct TCopy
     {
@@ -82,6 +88,12 @@ protected:
   static QString HelperCopy(const QString& aKind)
   {
     return Folder->filePath(aKind + QStringLiteral("/pipe_peer_helper"));
+  }
+
+  // Both kits' roots, the usual publishers: what the tool trusts here.
+  static TCodesignTrust Trust()
+  {
+    return TCodesignTrust(Folder->filePath(QStringLiteral("roots")), TCodesignTrust::DefaultPublishers());
   }
 
   void SetUp() override { TPipeClient::ClearPipeClientProcessServicePaths(); }
@@ -140,7 +152,7 @@ TEST_P(PeerSignerTest, WritesOnlyToAServerSignedByAnAcceptedPublisher)
   const QString pipe = QStringLiteral("\\\\.\\pipe\\VESK20151029");
   std::unique_ptr<QProcess> server = StartServer(QString::fromLatin1(signerCase.Kind), pipe);
 
-  TPipeClientServer endpoint(mEnvironment.Pipes(), QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
+  TPipeClientServer endpoint(mEnvironment.Pipes(), Trust(), QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
   QStringList log;
   endpoint.OnLog([&](TPipeClientServer*, const QString& aText) { log << aText; });
   const QString message = QStringLiteral("{\"command\":\"extrapass\"}");
@@ -157,7 +169,7 @@ TEST_P(PeerSignerTest, WritesOnlyToAServerSignedByAnAcceptedPublisher)
     EXPECT_EQ(log, QStringList{QStringLiteral("Total bytes sent: 0")});
   }
   const TCodesignChecker::TResult fileCheck =
-      TCodesignChecker::CheckFile(HelperCopy(QString::fromLatin1(signerCase.Kind)));
+      TCodesignChecker::CheckFile(Trust(), HelperCopy(QString::fromLatin1(signerCase.Kind)));
   EXPECT_EQ(fileCheck.Accepted, signerCase.Accepted);
   EXPECT_TRUE(fileCheck.Reason.contains(QString::fromLatin1(signerCase.ReasonPart)))
       << fileCheck.Reason.toStdString();
@@ -174,14 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PeerCheckTest, ReceivedMessagesPassOnlyFromAcceptedWriters)
 {
-  TPipeClientServer endpoint(mEnvironment.Pipes(), QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
+  TPipeClientServer endpoint(mEnvironment.Pipes(), Trust(), QStringLiteral("\\\\.\\pipe\\Lumo20151029"));
   ASSERT_TRUE(endpoint.HasServer()) << endpoint.ServerError().toStdString();
   TProcessPathCache receivedCache;
   TSystemServiceControl services;
   QStringList received;
   QStringList log;
   endpoint.OnVerifyPipeServerPartner([&](TPipeClientServer*, quint64 aProcessId) {
-    return TCodesignChecker::CheckProcess(qint64(aProcessId), &receivedCache, &services).Accepted;
+    return TCodesignChecker::CheckProcess(Trust(), qint64(aProcessId), &receivedCache, &services).Accepted;
   });
   endpoint.OnReceivedData([&](TPipeClientServer*, const QString& aText) { received << aText; });
   endpoint.OnLog([&](TPipeClientServer*, const QString& aText) { log << aText; });
@@ -211,7 +223,7 @@ TEST_F(PeerCheckTest, ProcessIdZeroIsRefused)
 {
   TProcessPathCache cache;
   TSystemServiceControl services;
-  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(0, &cache, &services);
+  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(Trust(), 0, &cache, &services);
   EXPECT_FALSE(result.Accepted);
   EXPECT_EQ(result.Reason, QStringLiteral("process id 0"));
   EXPECT_EQ(cache.Count(), 0);
@@ -266,7 +278,8 @@ TEST_P(PeerRegistrationTest, RegisteredServicePathIsCheckedAndCached)
   }
 
   TProcessPathCache cache;
-  const TCodesignChecker::TResult result = TCodesignChecker::CheckProcess(processId, &cache, services.get());
+  const TCodesignChecker::TResult result =
+      TCodesignChecker::CheckProcess(Trust(), processId, &cache, services.get());
   EXPECT_EQ(result.Accepted, registration.Accepted) << result.Reason.toStdString();
   if (registration.Accepted) {
     EXPECT_EQ(result.ExecutablePath, signedPath);
@@ -314,15 +327,15 @@ TEST_P(PeerVerdictCacheTest, ChangedFileOrSignatureIsCheckedAgain)
   ASSERT_EQ(RunProgram(QStringLiteral(SIGNING_KIT),
                        {QStringLiteral("sign"), Folder->filePath(QStringLiteral("kit")), path}),
             0);
-  const TCodesignChecker::TResult first = TCodesignChecker::CheckFile(path);
+  const TCodesignChecker::TResult first = TCodesignChecker::CheckFile(Trust(), path);
   ASSERT_TRUE(first.Accepted) << first.Reason.toStdString();
   EXPECT_FALSE(first.FromCache);
-  const TCodesignChecker::TResult second = TCodesignChecker::CheckFile(path);
+  const TCodesignChecker::TResult second = TCodesignChecker::CheckFile(Trust(), path);
   EXPECT_TRUE(second.Accepted);
   EXPECT_TRUE(second.FromCache) << "an unchanged file was verified again";
 
   change.Change(path);
-  const TCodesignChecker::TResult after = TCodesignChecker::CheckFile(path);
+  const TCodesignChecker::TResult after = TCodesignChecker::CheckFile(Trust(), path);
   EXPECT_FALSE(after.FromCache);
   EXPECT_EQ(after.Accepted, change.Accepted);
   EXPECT_TRUE(after.Reason.contains(QString::fromLatin1(change.ReasonPart))) << after.Reason.toStdString();
@@ -376,9 +389,9 @@ TEST_F(PeerCheckTest, RunningPeerIsVerifiedOnceWhileItsExecutableStaysTheSame)
   TCodesignVerdictCache::Shared().Clear();
   TSystemServiceControl services;
   const TCodesignChecker::TResult first =
-      TCodesignChecker::CheckProcess(server->processId(), nullptr, &services);
+      TCodesignChecker::CheckProcess(Trust(), server->processId(), nullptr, &services);
   const TCodesignChecker::TResult second =
-      TCodesignChecker::CheckProcess(server->processId(), nullptr, &services);
+      TCodesignChecker::CheckProcess(Trust(), server->processId(), nullptr, &services);
   EXPECT_TRUE(first.Accepted) << first.Reason.toStdString();
   EXPECT_FALSE(first.FromCache);
   EXPECT_TRUE(second.Accepted);
@@ -386,15 +399,150 @@ TEST_F(PeerCheckTest, RunningPeerIsVerifiedOnceWhileItsExecutableStaysTheSame)
   Stop(*server);
 }
 
-TEST_F(PeerCheckTest, AcceptedPublishersComeFromTheSetting)
+// The trust a program chose decides alone: the same running program, signed by us, is judged by
+// each trust on its own, also when another trust's verdict on the same files is cached.
+struct TTrustCase
 {
+  const char* Name;
+  QString RootsFolder; // below the kits' folder; empty: the system store only
+  QStringList Publishers;
+  bool Accepted;
+  const char* ReasonPart;
+};
+
+TEST_F(PeerCheckTest, EachTrustGivesItsOwnVerdictOnTheSameProgram)
+{
+  std::unique_ptr<QProcess> server = StartServer(QStringLiteral("signed"), QStringLiteral("Trusts"));
+  TSystemServiceControl services;
+  const QStringList usual = TCodesignTrust::DefaultPublishers();
+  const TTrustCase cases[] = {
+      {"both kits' roots", QStringLiteral("roots"), usual, true, ""},
+      {"system store only", QString(), usual, false, "does not verify"},
+      {"another kit's root only", QStringLiteral("roots-lower"), usual, false, "does not verify"},
+      {"other publishers",
+       QStringLiteral("roots"),
+       {QStringLiteral("Other Publisher")},
+       false,
+       "signer \"Corvanti (Brandell BV)\" is not an accepted publisher"},
+  };
+  TCodesignVerdictCache::Shared().Clear();
+  // Twice round: the second time every verdict comes from the cache, and is still each trust's own.
+  for (const bool again : {false, true}) {
+    for (const TTrustCase& trustCase : cases) {
+      SCOPED_TRACE(std::string(trustCase.Name) + (again ? " (again)" : ""));
+      const TCodesignTrust trust(trustCase.RootsFolder.isEmpty() ? QString()
+                                                                 : Folder->filePath(trustCase.RootsFolder),
+                                 trustCase.Publishers);
+      const TCodesignChecker::TResult result =
+          TCodesignChecker::CheckProcess(trust, server->processId(), nullptr, &services);
+      EXPECT_EQ(result.Accepted, trustCase.Accepted) << result.Reason.toStdString();
+      EXPECT_TRUE(result.Reason.contains(QString::fromLatin1(trustCase.ReasonPart)))
+          << result.Reason.toStdString();
+      EXPECT_EQ(result.FromCache, again);
+    }
+  }
+  Stop(*server);
+}
+
+// What a program reads from its environment when it starts: the roots folder as given, the
+// publishers split at commas, each without its surrounding spaces, letter case kept.
+struct TEnvironmentCase
+{
+  const char* Name;
+  std::optional<QString> Roots;
+  std::optional<QString> Publishers;
+  QString ExpectedRoots;
+  QStringList ExpectedPublishers; // empty: the usual ones
+};
+
+TEST(CodesignTrustTest, FromEnvironment)
+{
+  const TEnvironmentCase cases[] = {
+      {"nothing set", std::nullopt, std::nullopt, QString(), {}},
+      {"both empty", QString(), QString(), QString(), {}},
+      {"blank publishers",
+       QStringLiteral("/etc/corvanti/roots"),
+       QStringLiteral("  "),
+       QStringLiteral("/etc/corvanti/roots"),
+       {}},
+      {"one publisher",
+       std::nullopt,
+       QStringLiteral("Other Publisher"),
+       QString(),
+       {QStringLiteral("Other Publisher")}},
+      {"several, spaces and case",
+       QStringLiteral("roots dir"),
+       QStringLiteral(" corvanti (brandell bv) ,Other  Publisher,, Veldano Communications B.V."),
+       QStringLiteral("roots dir"),
+       {QStringLiteral("corvanti (brandell bv)"), QStringLiteral("Other  Publisher"),
+        QStringLiteral("Veldano Communications B.V.")}},
+  };
+  for (const TEnvironmentCase& environmentCase : cases) {
+    SCOPED_TRACE(environmentCase.Name);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("CORVANTI_PIPE_DIR"), QStringLiteral("/elsewhere"));
+    if (environmentCase.Roots)
+      environment.insert(QStringLiteral("CORVANTI_TRUSTED_ROOTS"), *environmentCase.Roots);
+    if (environmentCase.Publishers)
+      environment.insert(QStringLiteral("CORVANTI_ACCEPTED_PUBLISHERS"), *environmentCase.Publishers);
+    const TCodesignTrust trust = TCodesignTrust::FromEnvironment(environment);
+    EXPECT_EQ(trust.RootsFolder(), environmentCase.ExpectedRoots);
+    const QStringList expected = environmentCase.ExpectedPublishers.isEmpty()
+                                     ? TCodesignTrust::DefaultPublishers()
+                                     : environmentCase.ExpectedPublishers;
+    EXPECT_EQ(trust.AcceptedPublishers(), expected);
+  }
   EXPECT_EQ(
-      TCodesignChecker::AcceptedPublishers(),
+      TCodesignTrust::DefaultPublishers(),
       (QStringList{QStringLiteral("Corvanti (Brandell BV)"), QStringLiteral("Veldano Communications B.V.")}));
-  qputenv("CORVANTI_ACCEPTED_PUBLISHERS", "corvanti (brandell bv), Other Publisher");
-  EXPECT_TRUE(TCodesignChecker::CheckFile(HelperCopy(QStringLiteral("lowercase"))).Accepted);
-  EXPECT_FALSE(TCodesignChecker::CheckFile(HelperCopy(QStringLiteral("signed"))).Accepted);
-  qunsetenv("CORVANTI_ACCEPTED_PUBLISHERS");
+  // Commas alone name nobody, so nobody is accepted.
+  QProcessEnvironment commas;
+  commas.insert(QStringLiteral("CORVANTI_ACCEPTED_PUBLISHERS"), QStringLiteral(" , ,"));
+  EXPECT_EQ(TCodesignTrust::FromEnvironment(commas).AcceptedPublishers(), QStringList());
+}
+
+// A real program chooses its trust from the environment it was started with: corvanti-admin's
+// signer check, with the variables set for it alone.
+struct TProgramTrustCase
+{
+  const char* Name;
+  const char* Kind;
+  bool WithRoots;
+  const char* Publishers; // nullptr: unset
+  int ExitCode;
+  const char* OutputPart;
+};
+
+TEST_F(PeerCheckTest, AProgramTakesItsTrustFromItsEnvironment)
+{
+  const TProgramTrustCase cases[] = {
+      {"roots set", "signed", true, nullptr, 0, "accepted"},
+      {"roots unset", "signed", false, nullptr, 1, "refused: the signature does not verify"},
+      {"publishers set, ours", "lowercase", true, "corvanti (brandell bv), Other Publisher", 0, "accepted"},
+      {"publishers set, not ours", "signed", true, "corvanti (brandell bv), Other Publisher", 1,
+       "refused: signer \"Corvanti (Brandell BV)\" is not an accepted publisher"},
+  };
+  for (const TProgramTrustCase& programCase : cases) {
+    SCOPED_TRACE(programCase.Name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("CORVANTI_TRUSTED_ROOTS"));
+    environment.remove(QStringLiteral("CORVANTI_ACCEPTED_PUBLISHERS"));
+    if (programCase.WithRoots)
+      environment.insert(QStringLiteral("CORVANTI_TRUSTED_ROOTS"), Folder->filePath(QStringLiteral("roots")));
+    if (programCase.Publishers != nullptr)
+      environment.insert(QStringLiteral("CORVANTI_ACCEPTED_PUBLISHERS"),
+                         QString::fromLatin1(programCase.Publishers));
+    QProcess admin;
+    admin.setProcessEnvironment(environment);
+    admin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    admin.start(QStringLiteral(CORVANTI_ADMIN_PATH), {QStringLiteral("peer-check"), QStringLiteral("--file"),
+                                                      HelperCopy(QString::fromLatin1(programCase.Kind))});
+    ASSERT_TRUE(admin.waitForFinished(60000));
+    ASSERT_EQ(admin.exitStatus(), QProcess::NormalExit);
+    const QString output = QString::fromUtf8(admin.readAllStandardOutput());
+    EXPECT_EQ(admin.exitCode(), programCase.ExitCode) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString::fromLatin1(programCase.OutputPart))) << output.toStdString();
+  }
 }
 
 } // namespace

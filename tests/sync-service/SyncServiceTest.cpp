@@ -119,11 +119,15 @@ public:
 
     gTool->ExtraPass = TVESKApi::ExtraPassBytes(extraPass);
     gTool->Services = std::make_unique<TSystemServiceControl>();
-    gTool->Endpoint = std::make_unique<TPipeClientServer>(TPipePath::FromProcessEnvironment(), ToolPipe);
+    // Chosen once, as the tool's main does, from the trust the service under test was started with.
+    const TCodesignTrust trust = TCodesignTrust::FromProcessEnvironment();
+    gTool->Endpoint =
+        std::make_unique<TPipeClientServer>(TPipePath::FromProcessEnvironment(), trust, ToolPipe);
     gTool->Endpoint->SetServiceControl(gTool->Services.get());
     ASSERT_TRUE(gTool->Endpoint->HasServer()) << gTool->Endpoint->ServerError().toStdString();
-    gTool->Endpoint->OnVerifyPipeServerPartner([](TPipeClientServer*, quint64 aProcessId) {
-      return TCodesignChecker::CheckProcess(qint64(aProcessId), nullptr, gTool->Services.get()).Accepted;
+    gTool->Endpoint->OnVerifyPipeServerPartner([trust](TPipeClientServer*, quint64 aProcessId) {
+      return TCodesignChecker::CheckProcess(trust, qint64(aProcessId), nullptr, gTool->Services.get())
+          .Accepted;
     });
     gTool->Endpoint->OnReceivedData([](TPipeClientServer*, const QString& aText) {
       if (aText == QLatin1String("{\"Event\":\"authme\"}"))

@@ -18,6 +18,8 @@ int RunPeerCheck(const QStringList& aArguments)
                    : options.Error() + QLatin1Char('\n'));
     return 2;
   }
+  // Whom the check trusts is chosen here, once, as the tool and the service choose it at their start.
+  const TCodesignTrust trust = TCodesignTrust::FromProcessEnvironment();
   TCodesignChecker::TResult result;
   if (options.Has(QStringLiteral("pid"))) {
     bool ok = false;
@@ -28,9 +30,9 @@ int RunPeerCheck(const QStringList& aArguments)
     }
     TProcessPathCache cache;
     TSystemServiceControl services;
-    result = TCodesignChecker::CheckProcess(processId, &cache, &services);
+    result = TCodesignChecker::CheckProcess(trust, processId, &cache, &services);
   } else {
-    result = TCodesignChecker::CheckFile(options.Value(QStringLiteral("file")));
+    result = TCodesignChecker::CheckFile(trust, options.Value(QStringLiteral("file")));
   }
   AdminOut(QStringLiteral("executable: %1\n").arg(result.ExecutablePath));
   AdminOut(QStringLiteral("signer: %1\n").arg(result.SignerName));

@@ -37,10 +37,11 @@ int Listen(const TPipePath& aPipes, const QString& aName, int aCount)
   return QCoreApplication::exec();
 }
 
-int Send(const TPipePath& aPipes, const QString& aName, const QString& aText, bool aCheckSigner)
+int Send(const TPipePath& aPipes, const TCodesignTrust& aTrust, const QString& aName, const QString& aText,
+         bool aCheckSigner)
 {
   // The endpoint's own server is not needed for writing; an unusable name only disables it.
-  TPipeClientServer endpoint(aPipes,
+  TPipeClientServer endpoint(aPipes, aTrust,
                              QStringLiteral("corvanti-admin-%1").arg(QCoreApplication::applicationPid()));
   const QString error =
       aCheckSigner ? endpoint.PostMessageCheckCertCompany(aName, aText) : endpoint.PostMessage(aName, aText);
@@ -79,8 +80,8 @@ int RunPipe(const QStringList& aArguments)
         return 1;
       text = QString::fromUtf8(content);
     }
-    return Send(TPipePath::FromProcessEnvironment(), positionals.at(1), text,
-                options.Has(QStringLiteral("check-signer")));
+    return Send(TPipePath::FromProcessEnvironment(), TCodesignTrust::FromProcessEnvironment(),
+                positionals.at(1), text, options.Has(QStringLiteral("check-signer")));
   }
   AdminError(PipeUsage);
   return 2;

@@ -14,6 +14,7 @@
 #include "scripts/ScriptJson.h"
 #include "scripts/ScriptManager.h"
 #include "scripts/ScriptTestRun.h"
+#include "servicelink/CodesignTrust.h"
 #include "json/JsonParser.h"
 
 #include <QEvent>
@@ -171,8 +172,8 @@ int RunScript(const TAdminOptions& aOptions, const QString& aFile, int aLanguage
   if (!pins.Error.isEmpty())
     AdminError(QStringLiteral("corvanti-admin script run: %1\n").arg(pins.Error));
   const std::unique_ptr<TDesktopAutomation> desktop = NewSystemDesktopAutomation();
-  const std::unique_ptr<TScreenpopExecuter2014> executer =
-      TScriptTestRun::NewExecuter(*desktop, pins.Fingerprints, branding.Product);
+  const std::unique_ptr<TScreenpopExecuter2014> executer = TScriptTestRun::NewExecuter(
+      *desktop, TCodesignTrust::FromProcessEnvironment(), pins.Fingerprints, branding.Product);
   executer->OnGetLanguageId(
       [aLanguageId](TScreenpopExecuter2014*) { return static_cast<quint16>(aLanguageId); });
   const bool verbose = aOptions.Has(QStringLiteral("verbose"));

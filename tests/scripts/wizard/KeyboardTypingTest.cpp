@@ -139,7 +139,8 @@ TEST_F(KeyboardTypingTest, ClickedKeysTypeTheirOwnCharacters)
     ASSERT_EQ(mDesktop.KeyboardLayout(), layout.Keyboard == eVirtualKeyboardTypeGermanT2
                                              ? eDesktopKeyboardLayoutGerman
                                              : eDesktopKeyboardLayoutUnitedStates);
-    TScreenpopExecuter2014 executer(mDesktop, QStringLiteral("https://localhost:1/files/"), {});
+    TScreenpopExecuter2014 executer(mDesktop, TCodesignTrust(QString(), {}),
+                                    QStringLiteral("https://localhost:1/files/"), {});
     TCorvanti2014CommunicationReplicatorScriptRecord script = page.ScriptRecord();
     script.ScriptType = eCorvanti2014CommunicationReplicatorScriptTypeFindApplication;
     script.ApplicationCaption = QStringLiteral("keyboard probe");
