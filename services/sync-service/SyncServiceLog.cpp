@@ -1,22 +1,40 @@
 #include "SyncServiceLog.h"
 
 #include <QDateTime>
+#include <QProcessEnvironment>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
-void TSyncServiceLog::Write(TLevel aLevel, const QString& aText)
+namespace {
+
+std::atomic<TSyncServiceLog::TDestination> gDestination{TSyncServiceLog::TDestination::eTerminal};
+
+} // namespace
+
+TSyncServiceLog::TDestination
+TSyncServiceLog::DestinationFromEnvironment(const QProcessEnvironment& aEnvironment)
 {
-  static std::mutex mutex;
-  // Under systemd stderr is a journal stream: a "<n>" prefix sets the priority there, and the
-  // journal adds its own time stamp. In the foreground the line carries the time instead.
-  const bool journal = qEnvironmentVariableIsSet("JOURNAL_STREAM");
-  const char* priority = aLevel == TLevel::eError ? "<3>" : aLevel == TLevel::eWarning ? "<4>" : "<6>";
+  return aEnvironment.contains(QStringLiteral("JOURNAL_STREAM")) ? TDestination::eJournal
+                                                                 : TDestination::eTerminal;
+}
+
+void TSyncServiceLog::SetDestination(TDestination aDestination)
+{
+  gDestination = aDestination;
+}
+
+QByteArray TSyncServiceLog::Line(TDestination aDestination, TLevel aLevel, const QString& aText,
+                                 const QDateTime& aNow)
+{
   QString line;
-  if (journal)
-    line = QString::fromLatin1(priority);
+  if (aDestination == TDestination::eJournal)
+    line = aLevel == TLevel::eError     ? QStringLiteral("<3>")
+           : aLevel == TLevel::eWarning ? QStringLiteral("<4>")
+                                        : QStringLiteral("<6>");
   else
-    line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+    line = aNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
            (aLevel == TLevel::eError     ? QStringLiteral("error: ")
             : aLevel == TLevel::eWarning ? QStringLiteral("warning: ")
                                          : QString());
@@ -24,7 +42,13 @@ void TSyncServiceLog::Write(TLevel aLevel, const QString& aText)
   QString text = aText;
   text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
   line += text + QLatin1Char('\n');
-  const QByteArray bytes = line.toUtf8();
+  return line.toUtf8();
+}
+
+void TSyncServiceLog::Write(TLevel aLevel, const QString& aText)
+{
+  static std::mutex mutex;
+  const QByteArray bytes = Line(gDestination, aLevel, aText, QDateTime::currentDateTime());
   const std::lock_guard<std::mutex> lock(mutex);
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
   std::fflush(stderr);

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -95,6 +96,9 @@ int main(int argc, char** argv)
   std::signal(SIGPIPE, SIG_IGN);
 
   QCoreApplication application(argc, argv);
+  // Under systemd stderr is a journal stream; the log's form is chosen here, before its first line.
+  TSyncServiceLog::SetDestination(
+      TSyncServiceLog::DestinationFromEnvironment(QProcessEnvironment::systemEnvironment()));
   QStringList arguments = application.arguments().mid(1);
   bool foreground = false;
   TSyncService::TSettings settings;

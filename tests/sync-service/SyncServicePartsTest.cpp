@@ -5,6 +5,7 @@
 #include "SyncContactBatch.h"
 #include "SyncNumberNormalizer.h"
 #include "SyncSchedule.h"
+#include "SyncServiceLog.h"
 #include "TextFileDatasource.h"
 
 #include "KilledWriter.h"
@@ -20,12 +21,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -647,6 +652,96 @@ TEST(LocalDatasourceSettingsStore, ServiceKilledAtRandomMomentsLeavesTheOldOrThe
   RecordProperty("kills_with_newer_settings", newFound);
   std::printf("%d kills within %d us, %d left newer settings, last generation %d\n", Kills,
               3 * writeUs + 2000, newFound, reached);
+}
+
+// The service log's lines: a syslog priority for the journal, a time and a level word for a
+// terminal; never more than one line per entry.
+TEST(SyncServiceLogTest, LinesForEachDestination)
+{
+  using TLog = TSyncServiceLog;
+  const QDateTime now(QDate(2026, 12, 16), QTime(9, 5, 3, 7));
+  const struct
+  {
+    TLog::TDestination Destination;
+    TLog::TLevel Level;
+    QByteArray Expected;
+  } cases[] = {
+      {TLog::TDestination::eJournal, TLog::TLevel::eError, "<3>cannot serve  the pipe \n"},
+      {TLog::TDestination::eJournal, TLog::TLevel::eWarning, "<4>cannot serve  the pipe \n"},
+      {TLog::TDestination::eJournal, TLog::TLevel::eInfo, "<6>cannot serve  the pipe \n"},
+      {TLog::TDestination::eTerminal, TLog::TLevel::eError,
+       "2026-12-16 09:05:03.007 error: cannot serve  the pipe \n"},
+      {TLog::TDestination::eTerminal, TLog::TLevel::eWarning,
+       "2026-12-16 09:05:03.007 warning: cannot serve  the pipe \n"},
+      {TLog::TDestination::eTerminal, TLog::TLevel::eInfo,
+       "2026-12-16 09:05:03.007 cannot serve  the pipe \n"},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Expected.toStdString());
+    EXPECT_EQ(TLog::Line(entry.Destination, entry.Level, QStringLiteral("cannot serve\r\nthe pipe\n"), now),
+              entry.Expected);
+  }
+}
+
+// JOURNAL_STREAM only needs to be there, as the service manager sets it; its value is not read.
+TEST(SyncServiceLogTest, DestinationFromEnvironment)
+{
+  const struct
+  {
+    std::optional<QString> JournalStream;
+    TSyncServiceLog::TDestination Expected;
+  } cases[] = {{std::nullopt, TSyncServiceLog::TDestination::eTerminal},
+               {QStringLiteral("8:4711"), TSyncServiceLog::TDestination::eJournal},
+               {QString(), TSyncServiceLog::TDestination::eJournal}};
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.JournalStream.value_or(QStringLiteral("(unset)")).toStdString());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("INVOCATION_ID"), QStringLiteral("0123"));
+    if (entry.JournalStream)
+      environment.insert(QStringLiteral("JOURNAL_STREAM"), *entry.JournalStream);
+    EXPECT_EQ(TSyncServiceLog::DestinationFromEnvironment(environment), entry.Expected);
+  }
+}
+
+// The real service program picks the journal form from the environment it was started with.
+// Without a sign-in address it logs one error and ends, which is all this needs.
+TEST(SyncServiceLogTest, TheProgramWritesForTheJournalOnlyWhenStartedWithOne)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const struct
+  {
+    const char* Name;
+    std::optional<QString> JournalStream;
+    QRegularExpression Expected;
+  } cases[] = {
+      {"terminal", std::nullopt,
+       QRegularExpression(QStringLiteral(
+           R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} error: no sign-in address: set CORVANTI_SIGNIN_URL or signin/base_url\n$)"))},
+      {"journal", QStringLiteral("8:4711"),
+       QRegularExpression(
+           QStringLiteral(R"(^<3>no sign-in address: set CORVANTI_SIGNIN_URL or signin/base_url\n$)"))},
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(entry.Name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"JOURNAL_STREAM", "CORVANTI_SIGNIN_URL", "INVOCATION_ID"})
+      environment.remove(QString::fromLatin1(variable));
+    for (const char* variable : {"CORVANTI_PIPE_DIR", "CORVANTI_SERVICE_RUN_DIR", "CORVANTI_KEY_DIR",
+                                 "CORVANTI_REGISTRY_DIR", "CORVANTI_SYNC_STATE_DIR"})
+      environment.insert(QString::fromLatin1(variable), folder.path());
+    environment.insert(QStringLiteral("CORVANTI_SETTINGS_FILE"), folder.filePath(QStringLiteral("none.ini")));
+    if (entry.JournalStream)
+      environment.insert(QStringLiteral("JOURNAL_STREAM"), *entry.JournalStream);
+    QProcess service;
+    service.setProcessEnvironment(environment);
+    service.start(QStringLiteral(SYNC_SERVICE_PROGRAM), {QStringLiteral("--foreground")});
+    ASSERT_TRUE(service.waitForFinished(60000));
+    ASSERT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 1);
+    const QString error = QString::fromUtf8(service.readAllStandardError());
+    EXPECT_TRUE(entry.Expected.match(error).hasMatch()) << error.toStdString();
+  }
 }
 
 } // namespace
