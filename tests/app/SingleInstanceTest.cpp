@@ -34,14 +34,17 @@ namespace {
 
 using TClaimResult = TSingleInstance::TClaimResult;
 
-// What main() takes from a given environment, and where the instance socket and the pipes end up.
-// "@runtime" stands for a folder that exists, "@temp" for the temporary folder.
+// What main() takes from a given environment, and where the instance socket and the pipes end up,
+// and whom the signer checks trust. "@runtime" stands for a folder that exists, "@temp" for the
+// temporary folder.
 struct TStartCase
 {
   const char* Name;
   std::vector<std::pair<QString, QString>> Environment;
   QString SocketPath;
   QString PipeFolder;
+  QString TrustedRoots;
+  QStringList Publishers; // empty: the usual ones
 };
 
 void PrintTo(const TStartCase& aCase, std::ostream* aStream)
@@ -70,35 +73,50 @@ TEST_P(ProgramEnvironmentTest, ChoosesTheInstanceSocketAndThePipeFolder)
                                         environment.RuntimeFolder),
             place(GetParam().SocketPath));
   EXPECT_EQ(environment.Pipes.PipeFolder(), GetParam().PipeFolder);
+  EXPECT_EQ(environment.CodesignTrust.RootsFolder(), GetParam().TrustedRoots);
+  EXPECT_EQ(environment.CodesignTrust.AcceptedPublishers(),
+            GetParam().Publishers.isEmpty() ? TCodesignTrust::DefaultPublishers() : GetParam().Publishers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramEnvironmentTest,
-    ::testing::Values(TStartCase{"Nothing_set",
-                                 {},
-                                 QStringLiteral("@temp/Configuration2014_$$#QZR#$$-%1"),
-                                 QStringLiteral("/tmp/corvanti-pipes")},
-                      TStartCase{"Runtime_folder",
-                                 {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")}},
-                                 QStringLiteral("@runtime/Configuration2014_$$#QZR#$$-%1"),
-                                 QStringLiteral("/tmp/corvanti-pipes")},
-                      TStartCase{"Missing_runtime_folder",
-                                 {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime/gone")},
-                                  {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("demo")}},
-                                 QStringLiteral("@temp/demo"),
-                                 QStringLiteral("/tmp/corvanti-pipes")},
-                      TStartCase{"Instance_and_pipes_of_a_separate_run",
-                                 {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")},
-                                  {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("demo")},
-                                  {QStringLiteral("CORVANTI_PIPE_DIR"), QStringLiteral("/srv/demo/pipes")}},
-                                 QStringLiteral("@runtime/demo"),
-                                 QStringLiteral("/srv/demo/pipes")},
-                      TStartCase{
-                          "Instance_name_that_is_a_path",
-                          {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")},
-                           {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("/srv/demo/instance")}},
-                          QStringLiteral("/srv/demo/instance"),
-                          QStringLiteral("/tmp/corvanti-pipes")}),
+    ::testing::Values(
+        TStartCase{"Nothing_set",
+                   {},
+                   QStringLiteral("@temp/Configuration2014_$$#QZR#$$-%1"),
+                   QStringLiteral("/tmp/corvanti-pipes"),
+                   QString(),
+                   {}},
+        TStartCase{"Runtime_folder",
+                   {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")}},
+                   QStringLiteral("@runtime/Configuration2014_$$#QZR#$$-%1"),
+                   QStringLiteral("/tmp/corvanti-pipes"),
+                   QString(),
+                   {}},
+        TStartCase{"Missing_runtime_folder",
+                   {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime/gone")},
+                    {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("demo")}},
+                   QStringLiteral("@temp/demo"),
+                   QStringLiteral("/tmp/corvanti-pipes"),
+                   QString(),
+                   {}},
+        TStartCase{"Instance_and_pipes_of_a_separate_run",
+                   {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")},
+                    {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("demo")},
+                    {QStringLiteral("CORVANTI_PIPE_DIR"), QStringLiteral("/srv/demo/pipes")},
+                    {QStringLiteral("CORVANTI_TRUSTED_ROOTS"), QStringLiteral("/srv/demo/roots")},
+                    {QStringLiteral("CORVANTI_ACCEPTED_PUBLISHERS"), QStringLiteral("Demo Publisher")}},
+                   QStringLiteral("@runtime/demo"),
+                   QStringLiteral("/srv/demo/pipes"),
+                   QStringLiteral("/srv/demo/roots"),
+                   {QStringLiteral("Demo Publisher")}},
+        TStartCase{"Instance_name_that_is_a_path",
+                   {{QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("@runtime")},
+                    {QStringLiteral("CORVANTI_INSTANCE_NAME"), QStringLiteral("/srv/demo/instance")}},
+                   QStringLiteral("/srv/demo/instance"),
+                   QStringLiteral("/tmp/corvanti-pipes"),
+                   QString(),
+                   {}}),
     [](const ::testing::TestParamInfo<TStartCase>& aInfo) { return std::string(aInfo.param.Name); });
 
 // A socket file with nobody behind it, as a killed program leaves it. With aListen the socket
