@@ -27,3 +27,21 @@ function(corvanti_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
 endfunction()
+
+# corvanti_add_to_every_program(FOLDER OBJECT_LIBRARY)
+# Links the object library's objects straight into every executable defined in FOLDER and below, so
+# that its definitions take the place of a shared library's (a static library's member would only be
+# pulled in for a symbol our own code leaves undefined).
+function(corvanti_add_to_every_program folder object_library)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:${object_library}>)
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    corvanti_add_to_every_program(${subfolder} ${object_library})
+  endforeach()
+endfunction()
