@@ -1,5 +1,6 @@
 #include "communication/WebapiClient2018AsyncMessageHandler.h"
 
+#include "communication/PostedEventHandOff.h"
 #include "communication/WebapiClient2018Async.h"
 #include "communication/WebapiClient2018AsyncEvents.h"
 
@@ -10,6 +11,7 @@ TWebapiClient2018AsyncMessageHandler::TWebapiClient2018AsyncMessageHandler(TWeba
 
 bool TWebapiClient2018AsyncMessageHandler::event(QEvent* aEvent)
 {
+  MarkEventTaken(aEvent);
   const QEvent::Type type = aEvent->type();
   if (type != WebapiAsyncResponseReady && type != WebapiAsyncRequestStarted &&
       type != WebapiAsyncRequestEnded)

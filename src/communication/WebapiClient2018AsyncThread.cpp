@@ -1,6 +1,7 @@
 #include "communication/WebapiClient2018AsyncThread.h"
 
 #include "communication/WebapiClient2018AsyncEvents.h"
+#include "communication/PostedEventHandOff.h"
 #include "communication/WebapiHttpTransfer.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,8 @@ void TWebapiClient2018AsyncThread::Step()
 void TWebapiClient2018AsyncThread::Post(int aType, std::int32_t aIdentifier,
                                         std::unique_ptr<TWebapiClient2018AsyncResponseRecord> aResponse)
 {
-  QCoreApplication::postEvent(
-      mMessageReceiver,
-      new TWebapiAsyncNotification(static_cast<QEvent::Type>(aType), aIdentifier, std::move(aResponse)));
+  auto* notification =
+      new TWebapiAsyncNotification(static_cast<QEvent::Type>(aType), aIdentifier, std::move(aResponse));
+  MarkEventHandedOff(notification);
+  QCoreApplication::postEvent(mMessageReceiver, notification);
 }

@@ -1,5 +1,6 @@
 #include "servicelink/PipeServer.h"
 
+#include "communication/PostedEventHandOff.h"
 #include "servicelink/PipeError.h"
 #include "servicelink/PipeNotificationEvent.h"
 
@@ -43,6 +44,7 @@ void TPipeServer::FreeThread()
 
 bool TPipeServer::event(QEvent* aEvent)
 {
+  MarkEventTaken(aEvent);
   if (aEvent->type() != TPipeNotificationEvent::ReceivedMessage &&
       aEvent->type() != TPipeNotificationEvent::ExceptionText &&
       aEvent->type() != TPipeNotificationEvent::LogText)

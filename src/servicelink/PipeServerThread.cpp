@@ -1,5 +1,6 @@
 #include "servicelink/PipeServerThread.h"
 
+#include "communication/PostedEventHandOff.h"
 #include "servicelink/PipeError.h"
 #include "servicelink/PipeNotificationEvent.h"
 #include "servicelink/PipePath.h"
@@ -227,8 +228,11 @@ void TPipeServerThread::TerminatedSet()
 void TPipeServerThread::Post(int aType, const QString& aText, quint64 aProcessId)
 {
   QObject* receiver = mSyncWindowHandle.data();
-  if (receiver != nullptr)
-    QCoreApplication::postEvent(receiver, new TPipeNotificationEvent(QEvent::Type(aType), aText, aProcessId));
+  if (receiver == nullptr)
+    return;
+  auto* notification = new TPipeNotificationEvent(QEvent::Type(aType), aText, aProcessId);
+  MarkEventHandedOff(notification);
+  QCoreApplication::postEvent(receiver, notification);
 }
 
 void TPipeServerThread::Execute()
