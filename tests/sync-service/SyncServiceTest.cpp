@@ -286,7 +286,7 @@ public:
     const QString answer = client.Get(
         gVendor->Url() + QStringLiteral("api/contacts?userguid=%1&tenantguid=%2&integrationguid=%3")
                              .arg(gHarness->UserGuid(), gHarness->TenantGuid(), aIntegrationGuid),
-        VendorToken(), 30000);
+        VendorToken(), 120000); // a set of many thousand contacts is written whole before it is sent
     QHash<QString, TJsonValue> contacts;
     const std::optional<TJsonValue> reply = ParseJson(answer);
     if (!reply)
