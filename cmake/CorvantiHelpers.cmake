@@ -5,8 +5,44 @@
 function(corvanti_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT folder MATCHES "^\\.\\.")
+    corvanti_stage_headers(${name} ${folder})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+endfunction()
+
+# corvanti_stage_headers(NAME FOLDER)
+# Includes keep the form "folder/File.h" relative to src/, but a library shows only its own folder:
+# build/include/NAME/FOLDER/ holds one link per entry of src/FOLDER, and that root is the library's
+# public include folder. A target therefore compiles against the folders of the libraries it links
+# (and their public dependencies) and nothing else, so an include of a library it does not link
+# fails when it is compiled. A subfolder with its own CMakeLists.txt belongs to another library and
+# is left out. The entries are globbed with CONFIGURE_DEPENDS so that a new header gets its link on
+# the next build.
+function(corvanti_stage_headers name folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  set(staged ${root}/${folder})
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  # Links of entries that are gone, or of a subfolder that became a library, must not linger.
+  if(IS_DIRECTORY ${staged})
+    file(GLOB old_links LIST_DIRECTORIES true ${staged}/*)
+    foreach(link IN LISTS old_links)
+      if(IS_SYMLINK ${link})
+        file(REMOVE ${link})
+      endif()
+    endforeach()
+  endif()
+  file(MAKE_DIRECTORY ${staged})
+  foreach(entry IN LISTS entries)
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/${entry})
+    if(entry STREQUAL "CMakeLists.txt" OR (IS_DIRECTORY ${source} AND EXISTS ${source}/CMakeLists.txt))
+      continue()
+    endif()
+    file(CREATE_LINK ${source} ${staged}/${entry} SYMBOLIC)
+  endforeach()
+  target_include_directories(${name} PUBLIC ${root})
 endfunction()
 
 # corvanti_add_test(NAME [WIDGETS] SOURCES... [DEPENDS targets...] [LABELS labels...] [ENVIRONMENT vars...])
