@@ -8,6 +8,7 @@
 #include "communication/CommunicationDateTime.h"
 #include "communication/CommunicationJsonReader.h"
 #include "communication/CommunicationJsonWriter.h"
+#include "communication/PostedEventHandOff.h"
 #include "communication/WebapiClient2018.h"
 #include "platform/DataProtection.h"
 #include "platform/StorageEntropy.h"
@@ -21,13 +22,23 @@
 #include "json/JsonParser.h"
 #include "json/JsonWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QSysInfo>
 
 #include <algorithm>
 
 namespace {
+
+// Wake-ups posted by the worker thread. They carry nothing: what they announce is read under
+// mProgressMutex or after the worker has been joined. A plain event rather than a queued lambda,
+// because a lambda's captures would be written on the worker and read on the main thread through
+// Qt's queue, a hand-off a ThreadSanitizer build cannot see.
+const QEvent::Type ProgressPendingEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type WorkerFinishedEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
 
 constexpr int TokenTimeoutMs = 10000;
 constexpr int ListTimeoutMs = 10000;
@@ -549,8 +560,7 @@ void TSyncService::StartNextJob()
   mJobError.clear();
   mWorker = std::thread([this, job] {
     mJobError = job->Run();
-    QMetaObject::invokeMethod(
-        this, [this] { JobFinished(); }, Qt::QueuedConnection);
+    PostWakeUp(WorkerFinishedEventType);
   });
 }
 
@@ -568,8 +578,28 @@ void TSyncService::QueueProgress(const QString& aIntegrationGuid, const TSyncJob
   }
   mPendingProgress.emplace_back(aIntegrationGuid, aProgress);
   if (wasEmpty)
-    QMetaObject::invokeMethod(
-        this, [this] { FlushProgress(); }, Qt::QueuedConnection);
+    PostWakeUp(ProgressPendingEventType);
+}
+
+void TSyncService::PostWakeUp(QEvent::Type aType)
+{
+  auto* wakeUp = new QEvent(aType);
+  MarkEventHandedOff(wakeUp);
+  QCoreApplication::postEvent(this, wakeUp);
+}
+
+bool TSyncService::event(QEvent* aEvent)
+{
+  MarkEventTaken(aEvent);
+  if (aEvent->type() == ProgressPendingEventType) {
+    FlushProgress();
+    return true;
+  }
+  if (aEvent->type() == WorkerFinishedEventType) {
+    JobFinished();
+    return true;
+  }
+  return QObject::event(aEvent);
 }
 
 void TSyncService::FlushProgress()

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -87,6 +88,9 @@ public:
     return QStringLiteral("This data source is not supported by this synchronization service");
   }
 
+protected:
+  bool event(QEvent* aEvent) override;
+
 private:
   // The message fuzzer feeds the handler directly, without a pipe or a peer process.
   friend class TSyncServiceFuzzAccess;
@@ -130,6 +134,8 @@ private:
   // the worker, reports of the same phase are merged so that only the latest one is sent.
   void QueueProgress(const QString& aIntegrationGuid, const TSyncJob::TProgress& aProgress);
   void FlushProgress();
+  // Posts a wake-up from the worker to the main thread (see event()).
+  void PostWakeUp(QEvent::Type aType);
 
   void StartNextJob();
   void JobFinished();

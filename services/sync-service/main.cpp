@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -164,7 +165,7 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&stopSignals, &received);
     if (received != SIGUSR2)
-      QMetaObject::invokeMethod(&application, &QCoreApplication::quit, Qt::QueuedConnection);
+      QCoreApplication::postEvent(&application, new QEvent(QEvent::Quit)); // ends exec() once it runs
   });
   TSyncServiceLog::Info(QStringLiteral("started"));
   const int result = application.exec();
