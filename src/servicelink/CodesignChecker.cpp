@@ -127,7 +127,7 @@ QString TCodesignChecker::VerifiedSigner(const TCodesignTrust& aTrust, const QSt
       ::fstat(content, &contentStatus) == 0 && ::fstat(signatureFile.handle(), &signatureStatus) == 0;
   const TCodesignVerdictCache::TKey key{TCodesignVerdictCache::TFileIdentity::Of(contentStatus),
                                         TCodesignVerdictCache::TFileIdentity::Of(signatureStatus),
-                                        aTrust.RootsFolder(), aTrust.AcceptedPublishers()};
+                                        aTrust.RootsFolder()};
   TCodesignVerdictCache& cache = TCodesignVerdictCache::Shared();
   if (identified) {
     if (const std::optional<TCodesignVerdictCache::TVerdict> verdict = cache.Find(key)) {

@@ -23,7 +23,7 @@ size_t qHash(const TCodesignVerdictCache::TKey& aKey, size_t aSeed) noexcept
                     qint64(aKey.Content.Size), aKey.Content.ModifiedNs, aKey.Content.ChangedNs,
                     quint64(aKey.Signature.Device), quint64(aKey.Signature.Inode),
                     qint64(aKey.Signature.Size), aKey.Signature.ModifiedNs, aKey.Signature.ChangedNs,
-                    aKey.RootsFolder, aKey.AcceptedPublishers);
+                    aKey.RootsFolder);
 }
 
 TCodesignVerdictCache& TCodesignVerdictCache::Shared()

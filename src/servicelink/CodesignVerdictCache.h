@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <mutex>
 #include <optional>
@@ -13,9 +12,10 @@
 // hashed again for every message. A verdict is keyed on the identity of the checked file and of
 // its signature file (device, inode, size, modification and change time): any write, rename or
 // replacement changes at least one of them (the change time cannot be set back by a user), so a
-// changed file is checked again. The trust the check was made with (roots folder and accepted
-// publishers) is part of the key, so a verdict made under one trust never answers for another.
-// Bounded: when full it starts over.
+// changed file is checked again. The roots folder the signature was verified against is part of
+// the key, so a verdict made under one set of roots never answers for another. The accepted
+// publishers are not: a verdict is the verified signer, and whether that signer is accepted is
+// asked again at every check. Bounded: when full it starts over.
 class TCodesignVerdictCache
 {
 public:
@@ -35,7 +35,6 @@ public:
     TFileIdentity Content;
     TFileIdentity Signature;
     QString RootsFolder;
-    QStringList AcceptedPublishers;
     bool operator==(const TKey& aOther) const = default;
   };
   struct TVerdict

@@ -408,6 +408,9 @@ struct TTrustCase
   QStringList Publishers;
   bool Accepted;
   const char* ReasonPart;
+  // An earlier case had the same roots: the signature is not verified again, only the signer is
+  // judged against this case's publishers.
+  bool SameRootsAsAnEarlierCase = false;
 };
 
 TEST_F(PeerCheckTest, EachTrustGivesItsOwnVerdictOnTheSameProgram)
@@ -423,10 +426,12 @@ TEST_F(PeerCheckTest, EachTrustGivesItsOwnVerdictOnTheSameProgram)
        QStringLiteral("roots"),
        {QStringLiteral("Other Publisher")},
        false,
-       "signer \"Corvanti (Brandell BV)\" is not an accepted publisher"},
+       "signer \"Corvanti (Brandell BV)\" is not an accepted publisher",
+       true},
   };
   TCodesignVerdictCache::Shared().Clear();
-  // Twice round: the second time every verdict comes from the cache, and is still each trust's own.
+  // Twice round: the second time every signature verdict comes from the cache, and the result is
+  // still each trust's own.
   for (const bool again : {false, true}) {
     for (const TTrustCase& trustCase : cases) {
       SCOPED_TRACE(std::string(trustCase.Name) + (again ? " (again)" : ""));
@@ -438,7 +443,7 @@ TEST_F(PeerCheckTest, EachTrustGivesItsOwnVerdictOnTheSameProgram)
       EXPECT_EQ(result.Accepted, trustCase.Accepted) << result.Reason.toStdString();
       EXPECT_TRUE(result.Reason.contains(QString::fromLatin1(trustCase.ReasonPart)))
           << result.Reason.toStdString();
-      EXPECT_EQ(result.FromCache, again);
+      EXPECT_EQ(result.FromCache, again || trustCase.SameRootsAsAnEarlierCase);
     }
   }
   Stop(*server);
