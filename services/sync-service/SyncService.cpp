@@ -39,7 +39,6 @@ namespace {
 const QEvent::Type ProgressPendingEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type WorkerFinishedEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-
 constexpr int TokenTimeoutMs = 10000;
 constexpr int ListTimeoutMs = 10000;
 
