@@ -22,7 +22,6 @@
 #include "json/JsonParser.h"
 #include "json/JsonWriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -582,9 +581,7 @@ void TSyncService::QueueProgress(const QString& aIntegrationGuid, const TSyncJob
 
 void TSyncService::PostWakeUp(QEvent::Type aType)
 {
-  auto* wakeUp = new QEvent(aType);
-  MarkEventHandedOff(wakeUp);
-  QCoreApplication::postEvent(this, wakeUp);
+  PostHandedOffEvent(this, new QEvent(aType));
 }
 
 bool TSyncService::event(QEvent* aEvent)

@@ -4,7 +4,6 @@
 #include "communication/PostedEventHandOff.h"
 #include "communication/WebapiHttpTransfer.h"
 
-#include <QCoreApplication>
 
 #include <utility>
 
@@ -107,6 +106,5 @@ void TWebapiClient2018AsyncThread::Post(int aType, std::int32_t aIdentifier,
 {
   auto* notification =
       new TWebapiAsyncNotification(static_cast<QEvent::Type>(aType), aIdentifier, std::move(aResponse));
-  MarkEventHandedOff(notification);
-  QCoreApplication::postEvent(mMessageReceiver, notification);
+  PostHandedOffEvent(mMessageReceiver, notification);
 }

@@ -5,7 +5,6 @@
 #include "servicelink/PipeNotificationEvent.h"
 #include "servicelink/PipePath.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStringDecoder>
@@ -231,8 +230,7 @@ void TPipeServerThread::Post(int aType, const QString& aText, quint64 aProcessId
   if (receiver == nullptr)
     return;
   auto* notification = new TPipeNotificationEvent(QEvent::Type(aType), aText, aProcessId);
-  MarkEventHandedOff(notification);
-  QCoreApplication::postEvent(receiver, notification);
+  PostHandedOffEvent(receiver, notification);
 }
 
 void TPipeServerThread::Execute()
